@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds the calculator and starts it.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_missing_packages
+configure_and_build default
+exec "$root/build/window/bodymeasures"

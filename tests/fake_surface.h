@@ -1,0 +1,46 @@
+// A window surface for tests: boxes and options in memory, and a log of every call that changes
+// what the user would see (writes, clears, messages, the end of the program).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "window/surface.h"
+
+namespace bodymeasures {
+
+inline std::string BoxName(Box box) {
+  static const char* const kNames[] = {"txtWeight", "txtHeight", "txtWaist", "txtHip",
+                                       "txtAnswer", "txtRange",  "txtIdeal", "txtWhr"};
+  return kNames[static_cast<int>(box)];
+}
+
+class FakeSurface : public WindowSurface {
+ public:
+  std::map<Box, std::string> texts;
+  bool male = false;
+  bool female = false;
+  std::vector<std::string> calls;
+
+  std::string GetText(Box box) const override {
+    const auto found = texts.find(box);
+    return found == texts.end() ? std::string() : found->second;
+  }
+  void SetText(Box box, std::string_view text) override {
+    texts[box] = std::string(text);
+    calls.push_back("SetText " + BoxName(box) + " " + std::string(text));
+  }
+  bool GetOption(Option option) const override { return option == Option::Male ? male : female; }
+  void SetOption(Option option, bool selected) override {
+    (option == Option::Male ? male : female) = selected;
+    calls.push_back(std::string("SetOption ") + (option == Option::Male ? "Male" : "Female") +
+                    (selected ? " true" : " false"));
+  }
+  void ShowMessage(std::string_view text) override {
+    calls.push_back("ShowMessage " + std::string(text));
+  }
+  void EndProgram() override { calls.push_back("EndProgram"); }
+};
+
+}  // namespace bodymeasures

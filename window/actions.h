@@ -1,0 +1,16 @@
+// The four actions behind the push buttons, written only against WindowSurface and the core so
+// that they run the same on real widgets and on a test's fake.
+#pragma once
+
+#include "measures/number_conventions.h"
+#include "window/surface.h"
+
+namespace bodymeasures {
+
+void DisplayBmi(WindowSurface& window, WindowState& state, const NumberConventions& conventions);
+void DisplayWeightCategory(WindowSurface& window, WindowState& state,
+                           const NumberConventions& conventions);
+void Reset(WindowSurface& window);
+void Exit(WindowSurface& window);
+
+}  // namespace bodymeasures

@@ -1,0 +1,35 @@
+// What the actions need of the window: the named boxes and options, a message box and the end
+// of the program. frmMain implements it over real widgets; the tests over a recording fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace bodymeasures {
+
+enum class Box { txtWeight, txtHeight, txtWaist, txtHip, txtAnswer, txtRange, txtIdeal, txtWhr };
+enum class Option { Male, Female };
+
+class WindowSurface {
+ public:
+  virtual ~WindowSurface() = default;
+
+  // Texts are UTF-8; a box nobody has typed in gives the empty text.
+  virtual std::string GetText(Box box) const = 0;
+  virtual void SetText(Box box, std::string_view text) = 0;
+  virtual bool GetOption(Option option) const = 0;
+  // The actions only ever clear an option, never select one.
+  virtual void SetOption(Option option, bool selected) = 0;
+  // Modal: returns once the user has dismissed the box, however they did it.
+  virtual void ShowMessage(std::string_view text) = 0;
+  virtual void EndProgram() = 0;
+};
+
+// What the window keeps between actions: the bounds of the last range shown.
+struct WindowState {
+  std::int16_t rangeLow = 0;
+  std::int16_t rangeHigh = 0;
+};
+
+}  // namespace bodymeasures
