@@ -1,0 +1,259 @@
+// frmMain through its real widgets on the offscreen platform: the layout, the fonts, focus and
+// tab order, and each button's action as a user sees it, message boxes included.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "window/frm_main.h"
+#include "window/layout.h"
+
+namespace bodymeasures {
+namespace {
+
+struct Message {
+  QString title;
+  QString text;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<frmMain>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  template <class T = QWidget>
+  T* control(const char* name) {
+    T* found = window->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QLineEdit* box(const char* name) { return control<QLineEdit>(name); }
+
+  void type(const char* boxName, const QString& text) {
+    box(boxName)->setFocus();
+    QTest::keyClicks(box(boxName), text);
+  }
+
+  // Runs the step, answering every message box it opens with its OK button, and returns what
+  // the boxes said.
+  std::vector<Message> messagesDuring(const std::function<void()>& step) {
+    std::vector<Message> seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen.push_back({box->windowTitle(), box->text()});
+      EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+      EXPECT_EQ(box->buttons().size(), 1);
+      box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(5);
+    step();
+    return seen;
+  }
+
+  std::vector<Message> click(const char* buttonName) {
+    return messagesDuring([&] { QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton); });
+  }
+
+  std::unique_ptr<frmMain> window;
+};
+
+constexpr const char* kAllBoxes[] = {"txtWeight", "txtHeight", "txtWaist", "txtHip",
+                                     "txtAnswer", "txtRange",  "txtIdeal", "txtWhr"};
+
+TEST_F(WindowTest, StartsEmptyWithNoSexAndTheCaretInTheWeight) {
+  for (const char* name : kAllBoxes) EXPECT_EQ(box(name)->text(), "") << name;
+  EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
+  EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), box("txtWeight"));
+  EXPECT_EQ(window->state().rangeLow, 0);
+  EXPECT_EQ(window->state().rangeHigh, 0);
+  EXPECT_EQ(window->windowTitle(), kApplicationTitle);
+}
+
+TEST_F(WindowTest, ClientAreaAndEveryControlSitWhereTheLayoutPutsThem) {
+  EXPECT_EQ(window->geometry(), QRect(203, 83, 422, 569));
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+  for (const ControlSpec& spec : Layout()) {
+    const QString name = QString::fromUtf8(spec.name.data(), spec.name.size());
+    QWidget* widget = window->findChild<QWidget*>(name);
+    ASSERT_NE(widget, nullptr) << spec.name;
+    const Twips& t = spec.place;
+    const QRect expected =
+        spec.kind == ControlKind::line
+            ? QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width) + spec.lineWidth, spec.lineWidth)
+            : QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height));
+    EXPECT_EQ(widget->geometry(), expected) << spec.name;
+  }
+  EXPECT_EQ(control("txtWeight")->geometry(), QRect(152, 40, 41, 19));
+  EXPECT_EQ(control("Picture3")->geometry(), QRect(0, 512, 497, 9));
+  EXPECT_EQ(control("Line1")->geometry(), QRect(16, 328, 386, 2));
+}
+
+TEST_F(WindowTest, ResizingMovesAndScalesNothing) {
+  const QRect before = control("Command3")->geometry();
+  window->resize(600, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(control("Command3")->geometry(), before);
+  EXPECT_EQ(control("Shape4")->geometry(), QRect(8, 336, 313, 169));
+}
+
+TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
+  for (const ControlSpec& spec : Layout()) {
+    if (spec.text.empty()) continue;
+    const QString name = QString::fromUtf8(spec.name.data(), spec.name.size());
+    QWidget* widget = window->findChild<QWidget*>(name);
+    const QString text = QString::fromUtf8(spec.text.data(), spec.text.size());
+    const QFontMetrics metrics(widget->font());
+    int room = widget->width();
+    if (auto* option = qobject_cast<QRadioButton*>(widget)) {
+      QStyleOptionButton style;
+      style.initFrom(option);
+      room -= option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &style, option) +
+              option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &style, option);
+    } else if (qobject_cast<QPushButton*>(widget)) {
+      room -= 2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    }
+    EXPECT_LE(metrics.horizontalAdvance(text), room) << spec.name;
+    EXPECT_LE(metrics.height(), widget->height()) << spec.name;
+  }
+}
+
+TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
+  const auto family = [&](const char* name) { return QFontInfo(control(name)->font()).family(); };
+  EXPECT_TRUE(family("Label9") == "Arial Narrow" || family("Label9") == "Liberation Sans Narrow");
+  EXPECT_TRUE(family("txtWeight") == "Arial" || family("txtWeight") == "Liberation Sans");
+  EXPECT_TRUE(family("Label5") == "MS Sans Serif" || family("Label5") == "Liberation Sans Narrow");
+  EXPECT_DOUBLE_EQ(control("Label9")->font().pointSizeF(), 9.75);
+  EXPECT_DOUBLE_EQ(control("Label5")->font().pointSizeF(), 8.25);
+  EXPECT_EQ(control("Command1")->font().weight(), QFont::Normal);
+  EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+}
+
+TEST_F(WindowTest, TabVisitsTheControlsInTheirOrder) {
+  const QStringList expected = {"txtHeight", "txtAnswer", "Command1", "txtRange", "txtIdeal",
+                                "Command2",  "Command3",  "Picture3", "txtWaist", "txtHip",
+                                "Male",      "cmdWeight", "txtWhr",   "txtWeight"};
+  QStringList visited;
+  for (int i = 0; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(visited, expected);
+}
+
+TEST_F(WindowTest, ResultBoxesCannotBeTypedInto) {
+  for (const char* name : {"txtAnswer", "txtRange", "txtIdeal", "txtWhr"}) {
+    type(name, "12");
+    EXPECT_EQ(box(name)->text(), "") << name;
+    EXPECT_TRUE(box(name)->isReadOnly()) << name;
+  }
+}
+
+TEST_F(WindowTest, ChoosingFemaleClearsMale) {
+  QTest::mouseClick(control<QRadioButton>("Male"), Qt::LeftButton);
+  EXPECT_TRUE(control<QRadioButton>("Male")->isChecked());
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
+  EXPECT_TRUE(control<QRadioButton>("Female")->isChecked());
+  EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
+}
+
+TEST_F(WindowTest, DisplayBmiShowsTheIndexAndTheRange) {
+  type("txtWeight", "70");
+  type("txtHeight", "1.75");
+  EXPECT_TRUE(click("Command1").empty());
+  EXPECT_EQ(box("txtAnswer")->text(), "22.8571428571429");
+  EXPECT_EQ(box("txtRange")->text(), "55  to  67");
+  EXPECT_EQ(box("txtAnswer")->cursorPosition(), 0);
+  EXPECT_EQ(window->state().rangeLow, 55);
+  EXPECT_EQ(window->state().rangeHigh, 67);
+}
+
+TEST_F(WindowTest, MessagesCarryTheApplicationTitleAndChangeNothing) {
+  const std::vector<Message> messages = click("Command1");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, kApplicationTitle);
+  EXPECT_EQ(messages[0].text, "Please insert your weight");
+
+  type("txtWeight", "70");
+  type("txtHeight", "175");
+  ASSERT_EQ(click("cmdWeight").size(), 1u);
+  EXPECT_EQ(click("cmdWeight")[0].text, "Please insert height in metre");
+  for (const char* name : {"txtAnswer", "txtRange", "txtIdeal", "txtWhr"}) {
+    EXPECT_EQ(box(name)->text(), "") << name;
+  }
+}
+
+TEST_F(WindowTest, DisplayWeightCategoryThenResetThenExit) {
+  type("txtWeight", "70");
+  type("txtHeight", "1.75");
+  type("txtWaist", "90");
+  type("txtHip", "100");
+  EXPECT_EQ(click("cmdWeight")[0].text, "Please select the gender");
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
+  EXPECT_TRUE(click("cmdWeight").empty());
+  EXPECT_EQ(box("txtAnswer")->text(), "22.8571428571429");
+  EXPECT_EQ(box("txtRange")->text(), "57  to  77");
+  EXPECT_EQ(box("txtWhr")->text(), "0.9");
+  EXPECT_EQ(box("txtIdeal")->text(), "Obese");
+
+  box("txtHeight")->setFocus();
+  EXPECT_TRUE(click("Command2").empty());
+  for (const char* name : kAllBoxes) EXPECT_EQ(box(name)->text(), "") << name;
+  EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
+  EXPECT_EQ(window->state().rangeLow, 57);
+
+  EXPECT_TRUE(click("Command3").empty());
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowTest, OnlyAClickStartsAnAction) {
+  type("txtWeight", "70");
+  type("txtHeight", "1.75");
+  const std::vector<Message> messages = messagesDuring([&] {
+    QTest::keyClick(box("txtHeight"), Qt::Key_Return);
+    QTest::mouseClick(control<QRadioButton>("Male"), Qt::LeftButton);
+    QTest::keyClick(control<QRadioButton>("Male"), Qt::Key_Enter);
+  });
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(box("txtAnswer")->text(), "");
+}
+
+TEST_F(WindowTest, ScreenReadersGetEachBoxsLabelAndEachButtonsTooltip) {
+  EXPECT_EQ(box("txtWeight")->accessibleName(), "Your weight");
+  EXPECT_EQ(box("txtWhr")->accessibleName(), "Your wiast hip ratio");
+  EXPECT_EQ(control<QLabel>("Label8")->buddy(), box("txtHip"));
+  EXPECT_EQ(control("Command1")->accessibleDescription(),
+            "Displays your BMI without considering your waist/hip ratio");
+  EXPECT_EQ(box("txtAnswer")->toolTip(), "Your Bodi Mass Idex ");
+}
+
+}  // namespace
+}  // namespace bodymeasures
+
+int main(int argc, char* argv[]) {
+  // Headless, and in one fixed locale, whatever the machine running the tests has.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "en_US.UTF-8");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,284 @@
+#include "window/frm_main.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <vector>
+
+#include "window/actions.h"
+#include "window/locale_conventions.h"
+
+// Resources compiled into a static library are registered by hand, outside any namespace.
+static void InitialiseResources() { Q_INIT_RESOURCE(assets); }
+
+namespace bodymeasures {
+namespace {
+
+constexpr std::pair<std::string_view, Box> kBoxNames[] = {
+    {"txtWeight", Box::txtWeight}, {"txtHeight", Box::txtHeight}, {"txtWaist", Box::txtWaist},
+    {"txtHip", Box::txtHip},       {"txtAnswer", Box::txtAnswer}, {"txtRange", Box::txtRange},
+    {"txtIdeal", Box::txtIdeal},   {"txtWhr", Box::txtWhr},
+};
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect PixelRect(const Twips& twips) {
+  return {Pixels(twips.left), Pixels(twips.top), Pixels(twips.width), Pixels(twips.height)};
+}
+
+QPalette::ColorRole RoleOf(SystemColour colour) {
+  switch (colour) {
+    case SystemColour::activeCaption:
+      return QPalette::Highlight;
+    case SystemColour::windowBackground:
+      return QPalette::Base;
+    case SystemColour::windowText:
+      return QPalette::WindowText;
+    case SystemColour::none:
+    case SystemColour::activeBorder:
+    case SystemColour::inactiveBorder:
+      break;
+  }
+  return QPalette::Window;
+}
+
+// Each face names its metric-compatible Liberation substitute. MS Sans Serif would fall to
+// DejaVu Sans, which is too wide for its boxes, so it takes the narrow face instead.
+QFont FontOf(FontFace face) {
+  QFont font;
+  switch (face) {
+    case FontFace::window:
+      font.setFamilies({"Arial Narrow", "Liberation Sans Narrow"});
+      font.setPointSizeF(9.75);
+      break;
+    case FontFace::arial:
+      font.setFamilies({"Arial", "Liberation Sans"});
+      font.setPointSizeF(9.75);
+      break;
+    case FontFace::msSansSerif:
+      font.setFamilies({"MS Sans Serif", "Liberation Sans Narrow"});
+      font.setPointSizeF(8.25);
+      break;
+  }
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+// A frame or a rule, drawn in its palette colour; it takes no input.
+class Decoration : public QWidget {
+ public:
+  Decoration(const ControlSpec& spec, QWidget* parent)
+      : QWidget(parent), outline_(spec.kind == ControlKind::outlineRectangle),
+        colour_(RoleOf(spec.colour)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (outline_) {
+      setGeometry(PixelRect(spec.place));
+    } else {
+      const QPoint from(Pixels(spec.place.left), Pixels(spec.place.top));
+      const QPoint to(Pixels(spec.place.left + spec.place.width),
+                      Pixels(spec.place.top + spec.place.height));
+      setGeometry(QRect(from, to + QPoint(spec.lineWidth - 1, spec.lineWidth - 1)));
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QColor colour = palette().color(colour_);
+    if (outline_) {
+      painter.setPen(colour);
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    } else {
+      painter.fillRect(rect(), colour);
+    }
+  }
+
+ private:
+  bool outline_;
+  QPalette::ColorRole colour_;
+};
+
+// The photograph, unscaled from its top-left corner and clipped to the box. Only the part that
+// shows is decoded, and only when it is first painted.
+class PictureStrip : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    if (picture_.isNull()) {
+      QImageReader reader(":/picture.jpg");
+      reader.setClipRect(QRect(QPoint(0, 0), contentsRect().size()));
+      picture_ = reader.read();
+    }
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    painter.drawImage(contentsRect().topLeft(), picture_);
+  }
+
+ private:
+  QImage picture_;
+};
+
+bool TakesFocus(ControlKind kind) {
+  return kind == ControlKind::textBox || kind == ControlKind::readOnlyTextBox ||
+         kind == ControlKind::optionButton || kind == ControlKind::pushButton ||
+         kind == ControlKind::pictureBox;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      conventions_(ConventionsOf(QLocale::system())) {
+  InitialiseResources();
+  setObjectName("frmMain");
+  setWindowTitle(kApplicationTitle);
+  setFont(FontOf(FontFace::window));
+  setBackgroundRole(RoleOf(SystemColour::inactiveBorder));
+  setAutoFillBackground(true);
+  setGeometry(PixelRect(kClientArea));
+
+  for (const ControlSpec& spec : Layout()) createControl(spec);
+  for (const auto& [label, box] : BoxLabels()) {
+    auto* text = findChild<QLabel*>(ToQString(label));
+    auto* edit = findChild<QLineEdit*>(ToQString(box));
+    text->setBuddy(edit);
+    edit->setAccessibleName(text->text());
+  }
+  connectButtons();
+  createTabOrder();
+  boxes_[static_cast<int>(Box::txtWeight)]->setFocus();
+}
+
+void frmMain::createControl(const ControlSpec& spec) {
+  const QString text = ToQString(spec.text);
+  QWidget* widget = nullptr;
+  switch (spec.kind) {
+    case ControlKind::label: {
+      auto* label = new QLabel(text, this);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      widget = label;
+      break;
+    }
+    case ControlKind::textBox:
+    case ControlKind::readOnlyTextBox: {
+      auto* edit = new QLineEdit(this);
+      edit->setReadOnly(spec.kind == ControlKind::readOnlyTextBox);
+      const auto named = std::ranges::find(kBoxNames, spec.name, &std::pair<std::string_view, Box>::first);
+      boxes_[static_cast<int>(named->second)] = edit;
+      widget = edit;
+      break;
+    }
+    case ControlKind::optionButton: {
+      auto* option = new QRadioButton(text, this);
+      options_[spec.name == "Male" ? 0 : 1] = option;
+      sexGroup_.addButton(option);
+      widget = option;
+      break;
+    }
+    case ControlKind::pushButton: {
+      auto* button = new QPushButton(text, this);
+      button->setAutoDefault(false);
+      button->setAccessibleDescription(ToQString(spec.tooltip));
+      widget = button;
+      break;
+    }
+    case ControlKind::outlineRectangle:
+    case ControlKind::line:
+      widget = new Decoration(spec, this);
+      break;
+    case ControlKind::pictureBox: {
+      auto* picture = new PictureStrip(this);
+      picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+      picture->setLineWidth(1);
+      picture->setFocusPolicy(Qt::StrongFocus);
+      picture->setForegroundRole(RoleOf(spec.colour));
+      widget = picture;
+      break;
+    }
+  }
+
+  widget->setObjectName(ToQString(spec.name));
+  widget->setFont(FontOf(spec.font));
+  if (spec.kind != ControlKind::line && spec.kind != ControlKind::outlineRectangle) {
+    widget->setGeometry(PixelRect(spec.place));
+  }
+  if (!spec.tooltip.empty()) widget->setToolTip(ToQString(spec.tooltip));
+  if (spec.background != SystemColour::none) {
+    widget->setBackgroundRole(RoleOf(spec.background));
+    widget->setAutoFillBackground(true);
+  }
+  if (spec.textRgb) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(*spec.textRgb));
+    widget->setPalette(palette);
+  }
+}
+
+void frmMain::connectButtons() {
+  const auto onClick = [this](const char* name, auto action) {
+    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, action);
+  };
+  onClick("Command1", [this] { DisplayBmi(*this, state_, conventions_); });
+  onClick("cmdWeight", [this] { DisplayWeightCategory(*this, state_, conventions_); });
+  onClick("Command2", [this] { Reset(*this); });
+  onClick("Command3", [this] { Exit(*this); });
+}
+
+void frmMain::createTabOrder() {
+  std::vector<const ControlSpec*> focusable;
+  for (const ControlSpec& spec : Layout()) {
+    if (TakesFocus(spec.kind)) focusable.push_back(&spec);
+  }
+  std::ranges::sort(focusable, {}, &ControlSpec::tab);
+  for (std::size_t i = 1; i < focusable.size(); ++i) {
+    setTabOrder(findChild<QWidget*>(ToQString(focusable[i - 1]->name)),
+                findChild<QWidget*>(ToQString(focusable[i]->name)));
+  }
+}
+
+std::string frmMain::GetText(Box box) const {
+  return boxes_[static_cast<int>(box)]->text().toStdString();
+}
+
+void frmMain::SetText(Box box, std::string_view text) {
+  QLineEdit* edit = boxes_[static_cast<int>(box)];
+  edit->setText(ToQString(text));
+  // Show a long result from its first digit, as a reader expects.
+  edit->setCursorPosition(0);
+}
+
+bool frmMain::GetOption(Option option) const {
+  return options_[static_cast<int>(option)]->isChecked();
+}
+
+void frmMain::SetOption(Option option, bool selected) {
+  // An exclusive group refuses to clear its checked button, so it lets go for a moment.
+  sexGroup_.setExclusive(false);
+  options_[static_cast<int>(option)]->setChecked(selected);
+  sexGroup_.setExclusive(true);
+}
+
+void frmMain::ShowMessage(std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToQString(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void frmMain::EndProgram() {
+  hide();
+  QCoreApplication::exit(0);
+}
+
+}  // namespace bodymeasures

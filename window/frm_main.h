@@ -1,0 +1,45 @@
+// The calculator's one window: real widgets built from the layout table, the window surface the
+// actions work on, and the range bounds it keeps between actions.
+#pragma once
+
+#include <QButtonGroup>
+#include <QWidget>
+#include <array>
+
+#include "measures/number_conventions.h"
+#include "window/layout.h"
+#include "window/surface.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace bodymeasures {
+
+inline constexpr const char* kApplicationTitle = "Body Mass Index Calculator";
+
+class frmMain : public QWidget, public WindowSurface {
+ public:
+  explicit frmMain(QWidget* parent = nullptr);
+
+  std::string GetText(Box box) const override;
+  void SetText(Box box, std::string_view text) override;
+  bool GetOption(Option option) const override;
+  void SetOption(Option option, bool selected) override;
+  void ShowMessage(std::string_view text) override;
+  void EndProgram() override;
+
+  const WindowState& state() const { return state_; }
+
+ private:
+  void createControl(const ControlSpec& spec);
+  void connectButtons();
+  void createTabOrder();
+
+  WindowState state_;
+  NumberConventions conventions_;
+  std::array<QLineEdit*, 8> boxes_{};
+  std::array<QRadioButton*, 2> options_{};
+  QButtonGroup sexGroup_;
+};
+
+}  // namespace bodymeasures

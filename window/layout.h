@@ -1,0 +1,73 @@
+// The window described as data: every control with its place in twips, its tab position, font,
+// colours and tooltip. frmMain builds its widgets from this one table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace bodymeasures {
+
+enum class ControlKind {
+  label,
+  textBox,
+  readOnlyTextBox,
+  optionButton,
+  pushButton,
+  outlineRectangle,
+  line,
+  pictureBox,
+};
+
+enum class FontFace { window, arial, msSansSerif };
+
+// The window system's colour indices, as the layout names them; frmMain maps each to a role of
+// the desktop's palette so that the window follows the theme.
+enum class SystemColour {
+  none = 0,
+  activeCaption = 2,
+  windowBackground = 5,
+  windowText = 8,
+  activeBorder = 10,
+  inactiveBorder = 11,
+};
+
+struct Twips {
+  int left;
+  int top;
+  int width;  // a line runs from (left, top) to (left + width, top + height)
+  int height;
+};
+
+inline constexpr int kTwipsPerPixel = 15;
+constexpr int Pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+
+inline constexpr Twips kClientArea{3045, 1245, 6330, 8535};
+inline constexpr int kNoTab = -1;
+
+struct ControlSpec {
+  std::string_view name;
+  ControlKind kind;
+  std::string_view text;
+  Twips place;
+  int tab = kNoTab;
+  FontFace font = FontFace::window;
+  SystemColour background = SystemColour::none;
+  SystemColour colour = SystemColour::none;  // border or line colour; a picture's foreground
+  std::string_view tooltip = {};
+  int lineWidth = 1;                          // pixels
+  std::optional<std::uint32_t> textRgb = {};  // 0xRRGGBB, fixed whatever the theme
+};
+
+// Frames and lines come first so that they lie beneath everything drawn over them.
+std::span<const ControlSpec> Layout();
+
+// Which label names which box, for the screen reader and for the label's mnemonic buddy.
+struct LabelFor {
+  std::string_view label;
+  std::string_view box;
+};
+std::span<const LabelFor> BoxLabels();
+
+}  // namespace bodymeasures

@@ -1,0 +1,19 @@
+#include "window/locale_conventions.h"
+
+#include <QRegularExpression>
+
+namespace bodymeasures {
+
+NumberConventions ConventionsOf(const QLocale& locale) {
+  // A separator made of digits could not be told from the number; no real locale has one, but
+  // the core must still read back what it writes.
+  const auto usable = [](const QString& separator) {
+    return !separator.isEmpty() && !separator.contains(QRegularExpression("[0-9]"));
+  };
+  const QString decimal = usable(locale.decimalPoint()) ? locale.decimalPoint() : ".";
+  const QString group = locale.groupSeparator();
+  return {decimal.toStdString(),
+          usable(group) && group != decimal ? group.toStdString() : std::string()};
+}
+
+}  // namespace bodymeasures
