@@ -2,6 +2,7 @@
 // messages, which boxes are written and in which order, and what is left alone.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,20 @@ struct MessageCase {
   std::string message;
 };
 
+using Action = void (*)(WindowSurface&, WindowState&, const NumberConventions&);
+
+// Each case shows exactly its one message, writes no box and leaves the stored bounds alone.
+void ExpectOneMessageEach(Action action, std::span<const MessageCase> cases) {
+  for (const MessageCase& c : cases) {
+    FakeSurface surface = SurfaceWith(c.inputs);
+    WindowState state{7, 9};
+    action(surface, state, kEnglish);
+    EXPECT_EQ(surface.calls, Calls{"ShowMessage " + c.message}) << c.name;
+    EXPECT_EQ(state.rangeLow, 7) << c.name;
+    EXPECT_EQ(state.rangeHigh, 9) << c.name;
+  }
+}
+
 TEST(DisplayBmi, ChecksInOrderAndShowsOneMessage) {
   const std::string huge(400, '9');
   const std::string big = "1" + std::string(300, '0');
@@ -57,14 +72,7 @@ TEST(DisplayBmi, ChecksInOrderAndShowsOneMessage) {
       {"weight beyond a double", {huge, "1.75", "", ""}, "Please insert your weight as a number"},
       {"weight before height", {huge, "0", "", ""}, "Please insert your weight as a number"},
   };
-  for (const MessageCase& c : cases) {
-    FakeSurface surface = SurfaceWith(c.inputs);
-    WindowState state{7, 9};
-    DisplayBmi(surface, state, kEnglish);
-    EXPECT_EQ(surface.calls, Calls{"ShowMessage " + c.message}) << c.name;
-    EXPECT_EQ(state.rangeLow, 7) << c.name;
-    EXPECT_EQ(state.rangeHigh, 9) << c.name;
-  }
+  ExpectOneMessageEach(DisplayBmi, cases);
 }
 
 TEST(DisplayBmi, WritesTheIndexThenTheRange) {
@@ -142,14 +150,7 @@ TEST(DisplayWeightCategory, ChecksInOrderAndShowsOneMessage) {
       {"height before hip", {"70", "0", "80", "0", Sex::male},
        "Please insert a height other than 0"},
   };
-  for (const MessageCase& c : cases) {
-    FakeSurface surface = SurfaceWith(c.inputs);
-    WindowState state{7, 9};
-    DisplayWeightCategory(surface, state, kEnglish);
-    EXPECT_EQ(surface.calls, Calls{"ShowMessage " + c.message}) << c.name;
-    EXPECT_EQ(state.rangeLow, 7) << c.name;
-    EXPECT_EQ(state.rangeHigh, 9) << c.name;
-  }
+  ExpectOneMessageEach(DisplayWeightCategory, cases);
 }
 
 TEST(DisplayWeightCategory, WritesIndexRangeRatioAndCategoryInOrder) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "measures/body_measures.h"
@@ -44,21 +45,51 @@ constexpr std::string_view kWaistNotANumber = "Please insert Waist circumference
 constexpr std::string_view kHipNotANumber = "Please insert Hip circumference as a number";
 constexpr std::string_view kHipIsZero = "Please insert a Hip circumference other than 0";
 
+// Either what a step found or the one message that ends the action.
+template <class Found>
+using OrMessage = std::variant<Found, std::string_view>;
+
+template <class Found>
+bool ShowsMessage(WindowSurface& window, const OrMessage<Found>& outcome) {
+  const auto* message = std::get_if<std::string_view>(&outcome);
+  if (message) window.ShowMessage(*message);
+  return message != nullptr;
+}
+
+struct WeightAndHeight {
+  std::string weightText;
+  std::string heightText;
+};
+
+// The checks both actions start with, in their order: a weight, a height, a height that is a
+// number, a height in metres.
+OrMessage<WeightAndHeight> CheckWeightAndHeight(const WindowSurface& window,
+                                                const NumberConventions& conventions,
+                                                const Voice& voice) {
+  std::string weightText = window.GetText(Box::txtWeight);
+  if (weightText.empty()) return voice.missingWeight;
+  std::string heightText = window.GetText(Box::txtHeight);
+  if (heightText.empty()) return voice.missingHeight;
+  const std::optional<double> height = WholeNumber(heightText, conventions);
+  if (!height) return voice.heightNotANumber;
+  if (*height > kHeightLimit) return voice.heightNotInMetres;
+  return WeightAndHeight{std::move(weightText), std::move(heightText)};
+}
+
 struct IndexAndRange {
   double index;
   WeightRange range;
 };
 
 // What the checks cannot see from the texts alone: a weight too large for a double, or a height
-// whose square, index or range bounds have no value. Either the figures or the message that
-// names the box at fault, weight before height.
-std::variant<IndexAndRange, std::string_view> IndexAndRangeFor(
-    std::string_view weightText, std::string_view heightText, RangeFactors factors,
-    const NumberConventions& conventions, const Voice& voice) {
-  if (!std::isfinite(LeadingNumber(weightText))) return voice.weightNotANumber;
-  const double squaredHeight = SquaredHeight(heightText, conventions).value();
+// whose square, index or range bounds have no value. Weight is looked at before height.
+OrMessage<IndexAndRange> IndexAndRangeFor(const WeightAndHeight& texts, RangeFactors factors,
+                                          const NumberConventions& conventions,
+                                          const Voice& voice) {
+  if (!std::isfinite(LeadingNumber(texts.weightText))) return voice.weightNotANumber;
+  const double squaredHeight = SquaredHeight(texts.heightText, conventions).value();
   if (squaredHeight == 0) return kHeightIsZero;
-  const double index = BodyMassIndex(weightText, squaredHeight);
+  const double index = BodyMassIndex(texts.weightText, squaredHeight);
   const std::optional<WeightRange> range = IdealRange(squaredHeight, factors);
   if (!std::isfinite(squaredHeight) || !std::isfinite(index) || !range) {
     return voice.heightNotInMetres;
@@ -70,19 +101,12 @@ std::variant<IndexAndRange, std::string_view> IndexAndRangeFor(
 
 void DisplayBmi(WindowSurface& window, WindowState& state, const NumberConventions& conventions) {
   const Voice& voice = kDisplayBmiVoice;
-  const std::string weightText = window.GetText(Box::txtWeight);
-  if (weightText.empty()) return window.ShowMessage(voice.missingWeight);
-  const std::string heightText = window.GetText(Box::txtHeight);
-  if (heightText.empty()) return window.ShowMessage(voice.missingHeight);
-  const std::optional<double> height = WholeNumber(heightText, conventions);
-  if (!height) return window.ShowMessage(voice.heightNotANumber);
-  if (*height > kHeightLimit) return window.ShowMessage(voice.heightNotInMetres);
+  const auto texts = CheckWeightAndHeight(window, conventions, voice);
+  if (ShowsMessage(window, texts)) return;
 
-  const auto figures =
-      IndexAndRangeFor(weightText, heightText, kDisplayBmiRangeFactors, conventions, voice);
-  if (const auto* message = std::get_if<std::string_view>(&figures)) {
-    return window.ShowMessage(*message);
-  }
+  const auto figures = IndexAndRangeFor(std::get<WeightAndHeight>(texts), kDisplayBmiRangeFactors,
+                                        conventions, voice);
+  if (ShowsMessage(window, figures)) return;
   const auto& [index, range] = std::get<IndexAndRange>(figures);
 
   window.SetText(Box::txtAnswer, DoubleText(index, conventions));
@@ -94,13 +118,8 @@ void DisplayBmi(WindowSurface& window, WindowState& state, const NumberConventio
 void DisplayWeightCategory(WindowSurface& window, WindowState& state,
                            const NumberConventions& conventions) {
   const Voice& voice = kWeightCategoryVoice;
-  const std::string weightText = window.GetText(Box::txtWeight);
-  if (weightText.empty()) return window.ShowMessage(voice.missingWeight);
-  const std::string heightText = window.GetText(Box::txtHeight);
-  if (heightText.empty()) return window.ShowMessage(voice.missingHeight);
-  const std::optional<double> height = WholeNumber(heightText, conventions);
-  if (!height) return window.ShowMessage(voice.heightNotANumber);
-  if (*height > kHeightLimit) return window.ShowMessage(voice.heightNotInMetres);
+  const auto texts = CheckWeightAndHeight(window, conventions, voice);
+  if (ShowsMessage(window, texts)) return;
   const std::string waistText = window.GetText(Box::txtWaist);
   if (waistText.empty()) return window.ShowMessage(kMissingWaist);
   const std::string hipText = window.GetText(Box::txtHip);
@@ -110,11 +129,9 @@ void DisplayWeightCategory(WindowSurface& window, WindowState& state,
                                                      : Sex::none;
   if (sex == Sex::none) return window.ShowMessage(kMissingSex);
 
-  const auto figures =
-      IndexAndRangeFor(weightText, heightText, kWeightCategoryRangeFactors, conventions, voice);
-  if (const auto* message = std::get_if<std::string_view>(&figures)) {
-    return window.ShowMessage(*message);
-  }
+  const auto figures = IndexAndRangeFor(std::get<WeightAndHeight>(texts),
+                                        kWeightCategoryRangeFactors, conventions, voice);
+  if (ShowsMessage(window, figures)) return;
   const auto& [index, range] = std::get<IndexAndRange>(figures);
   if (!std::isfinite(LeadingNumber(waistText))) return window.ShowMessage(kWaistNotANumber);
   if (!std::isfinite(LeadingNumber(hipText))) return window.ShowMessage(kHipNotANumber);
