@@ -1,5 +1,7 @@
 // The four actions against a recording fake surface: the order of the checks, the exact
 // messages, which boxes are written and in which order, and what is left alone.
+#include "window/actions.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
@@ -8,7 +10,6 @@
 
 #include "measures/body_measures.h"
 #include "tests/fake_surface.h"
-#include "window/actions.h"
 
 namespace bodymeasures {
 namespace {
@@ -65,7 +66,9 @@ TEST(DisplayBmi, ChecksInOrderAndShowsOneMessage) {
       {"height with a unit", {"70", "1.75m", "", ""}, "Please insert your height as a number"},
       {"height blank", {"70", " ", "", ""}, "Please insert your height as a number"},
       {"height zero", {"70", "0", "", ""}, "Please insert a height other than 0"},
-      {"squared height underflows", {"70", "1e-200", "", ""}, "Please insert a height other than 0"},
+      {"squared height underflows",
+       {"70", "1e-200", "", ""},
+       "Please insert a height other than 0"},
       {"squared height overflows", {"70", "-1e200", "", ""}, "Please insert your height in metre"},
       {"index overflows", {big, "1e-150", "", ""}, "Please insert your height in metre"},
       {"bound beyond 16 bits", {"70", "-38.6", "", ""}, "Please insert your height in metre"},
@@ -82,12 +85,20 @@ TEST(DisplayBmi, WritesTheIndexThenTheRange) {
     Calls calls;
   };
   const Case cases[] = {
-      {{"70", "1.75"}, kEnglish, {"SetText txtAnswer 22.8571428571429", "SetText txtRange 55  to  67"}},
+      {{"70", "1.75"},
+       kEnglish,
+       {"SetText txtAnswer 22.8571428571429", "SetText txtRange 55  to  67"}},
       {{"70", "1"}, kEnglish, {"SetText txtAnswer 70", "SetText txtRange 18  to  22"}},
       {{" ", "1.75"}, kEnglish, {"SetText txtAnswer 0", "SetText txtRange 55  to  67"}},
-      {{"70", "3"}, kEnglish, {"SetText txtAnswer 7.77777777777778", "SetText txtRange 162  to  198"}},
-      {{"70", "1,75"}, kGerman, {"SetText txtAnswer 22,8571428571429", "SetText txtRange 55  to  67"}},
-      {{"70,5", "1,75"}, kGerman, {"SetText txtAnswer 22,8571428571429", "SetText txtRange 55  to  67"}},
+      {{"70", "3"},
+       kEnglish,
+       {"SetText txtAnswer 7.77777777777778", "SetText txtRange 162  to  198"}},
+      {{"70", "1,75"},
+       kGerman,
+       {"SetText txtAnswer 22,8571428571429", "SetText txtRange 55  to  67"}},
+      {{"70,5", "1,75"},
+       kGerman,
+       {"SetText txtAnswer 22,8571428571429", "SetText txtRange 55  to  67"}},
   };
   for (const Case& c : cases) {
     FakeSurface surface = SurfaceWith(c.inputs);
@@ -105,7 +116,8 @@ TEST(DisplayBmi, StoresTheBoundsAndLeavesCategoryAndRatioAlone) {
   surface.calls.clear();
 
   DisplayBmi(surface, state, kEnglish);
-  EXPECT_EQ(surface.calls, (Calls{"SetText txtAnswer 31.1111111111111", "SetText txtRange 40  to  50"}));
+  EXPECT_EQ(surface.calls,
+            (Calls{"SetText txtAnswer 31.1111111111111", "SetText txtRange 40  to  50"}));
   EXPECT_EQ(state.rangeLow, 40);
   EXPECT_EQ(state.rangeHigh, 50);
   EXPECT_EQ(surface.texts[Box::txtIdeal], "Normal");
@@ -119,35 +131,46 @@ TEST(DisplayWeightCategory, ChecksInOrderAndShowsOneMessage) {
       {"everything empty", {"", "", "", ""}, "Please insert weight"},
       {"height empty", {"70", "", "80", "100", Sex::male}, "Please insert height"},
       {"height before circumferences", {"70", "4", "", ""}, "Please insert height in metre"},
-      {"height not a number before circumferences", {"70", "x", "", ""},
+      {"height not a number before circumferences",
+       {"70", "x", "", ""},
        "Please insert height as a number"},
       {"waist empty", {"70", "1.75", "", "100", Sex::male}, "Please insert Waist circumference"},
       {"hip empty", {"70", "1.75", "80", "", Sex::male}, "Please insert Hip circumference"},
       {"no sex", {"70", "1.75", "80", "100"}, "Please select the gender"},
       {"height zero", {"70", "0", "80", "100", Sex::male}, "Please insert a height other than 0"},
-      {"squared height overflows", {"70", "-1e200", "80", "100", Sex::male},
+      {"squared height overflows",
+       {"70", "-1e200", "80", "100", Sex::male},
        "Please insert height in metre"},
-      {"index overflows", {big, "1e-150", "80", "100", Sex::male},
+      {"index overflows", {big, "1e-150", "80", "100", Sex::male}, "Please insert height in metre"},
+      {"bound beyond 16 bits",
+       {"70", "-36.3", "80", "100", Sex::female},
        "Please insert height in metre"},
-      {"bound beyond 16 bits", {"70", "-36.3", "80", "100", Sex::female},
-       "Please insert height in metre"},
-      {"weight beyond a double", {huge, "1.75", "80", "100", Sex::male},
+      {"weight beyond a double",
+       {huge, "1.75", "80", "100", Sex::male},
        "Please insert weight as a number"},
-      {"waist beyond a double", {"70", "1.75", huge, "100", Sex::male},
+      {"waist beyond a double",
+       {"70", "1.75", huge, "100", Sex::male},
        "Please insert Waist circumference as a number"},
-      {"hip beyond a double", {"70", "1.75", "80", huge, Sex::male},
+      {"hip beyond a double",
+       {"70", "1.75", "80", huge, Sex::male},
        "Please insert Hip circumference as a number"},
-      {"waist before hip", {"70", "1.75", huge, huge, Sex::male},
+      {"waist before hip",
+       {"70", "1.75", huge, huge, Sex::male},
        "Please insert Waist circumference as a number"},
-      {"hip zero", {"70", "1.75", "80", "0", Sex::female},
+      {"hip zero",
+       {"70", "1.75", "80", "0", Sex::female},
        "Please insert a Hip circumference other than 0"},
-      {"hip not a number reads as zero", {"70", "1.75", "80", "abc", Sex::female},
+      {"hip not a number reads as zero",
+       {"70", "1.75", "80", "abc", Sex::female},
        "Please insert a Hip circumference other than 0"},
-      {"both circumferences zero", {"70", "1.75", "0", "-0", Sex::female},
+      {"both circumferences zero",
+       {"70", "1.75", "0", "-0", Sex::female},
        "Please insert a Hip circumference other than 0"},
-      {"ratio overflows", {"70", "1.75", big, "0." + std::string(30, '0') + "1", Sex::male},
+      {"ratio overflows",
+       {"70", "1.75", big, "0." + std::string(30, '0') + "1", Sex::male},
        "Please insert a Hip circumference other than 0"},
-      {"height before hip", {"70", "0", "80", "0", Sex::male},
+      {"height before hip",
+       {"70", "0", "80", "0", Sex::male},
        "Please insert a height other than 0"},
   };
   ExpectOneMessageEach(DisplayWeightCategory, cases);
@@ -187,11 +210,10 @@ TEST(Reset, EmptiesEveryBoxInOrderThenClearsBothOptions) {
   surface.calls.clear();
 
   Reset(surface);
-  EXPECT_EQ(surface.calls,
-            (Calls{"SetText txtIdeal ", "SetText txtRange ", "SetText txtAnswer ",
-                   "SetText txtHeight ", "SetText txtWeight ", "SetText txtWaist ",
-                   "SetText txtHip ", "SetText txtWhr ", "SetOption Male false",
-                   "SetOption Female false"}));
+  EXPECT_EQ(surface.calls, (Calls{"SetText txtIdeal ", "SetText txtRange ", "SetText txtAnswer ",
+                                  "SetText txtHeight ", "SetText txtWeight ", "SetText txtWaist ",
+                                  "SetText txtHip ", "SetText txtWhr ", "SetOption Male false",
+                                  "SetOption Female false"}));
   EXPECT_EQ(state.rangeLow, 57);
   EXPECT_EQ(state.rangeHigh, 77);
 

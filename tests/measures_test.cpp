@@ -154,9 +154,16 @@ TEST(RoundToInt16, RoundsHalvesToEvenWithinSixteenBits) {
     std::optional<std::int16_t> expected;
   };
   const Case cases[] = {
-      {18.5, 18},         {40.5, 40},          {49.5, 50},        {-0.5, 0},
-      {2.5000001, 3},     {32767.4, 32767},    {32767.5, std::nullopt},
-      {-32768.5, -32768}, {-32768.6, std::nullopt}, {kInf, std::nullopt},
+      {18.5, 18},
+      {40.5, 40},
+      {49.5, 50},
+      {-0.5, 0},
+      {2.5000001, 3},
+      {32767.4, 32767},
+      {32767.5, std::nullopt},
+      {-32768.5, -32768},
+      {-32768.6, std::nullopt},
+      {kInf, std::nullopt},
       {std::nan(""), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundToInt16(c.value), c.expected) << c.value;
@@ -222,24 +229,15 @@ TEST(WeightCategory, FollowsTheRatioFirstThenTheIndexThresholds) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {40, 0.5, Sex::male, "Obese class 3"},
-      {below(40), 0.5, Sex::male, "Obese class 2"},
-      {35, 0.5, Sex::male, "Obese class 2"},
-      {below(35), 0.5, Sex::male, "Obese claas 1"},
-      {30, 0.5, Sex::male, "Obese claas 1"},
-      {below(30), 0.5, Sex::male, "Over weight"},
-      {25, 0.5, Sex::male, "Over weight"},
-      {below(25), 0.5, Sex::male, "Normal"},
-      {18.5, 0.5, Sex::male, "Normal"},
-      {below(18.5), 0.5, Sex::male, "Under weight"},
-      {0, 0.5, Sex::female, "Under weight"},
-      {22, 0.95, Sex::male, "Normal"},
-      {22, above(0.95), Sex::male, "Obese"},
-      {22, 0.8, Sex::female, "Normal"},
-      {22, above(0.8), Sex::female, "Obese"},
-      {10, 0.9, Sex::female, "Obese"},
-      {10, 0.9, Sex::male, "Under weight"},
-      {45, 2, Sex::none, "Obese class 3"},
+      {40, 0.5, Sex::male, "Obese class 3"},  {below(40), 0.5, Sex::male, "Obese class 2"},
+      {35, 0.5, Sex::male, "Obese class 2"},  {below(35), 0.5, Sex::male, "Obese claas 1"},
+      {30, 0.5, Sex::male, "Obese claas 1"},  {below(30), 0.5, Sex::male, "Over weight"},
+      {25, 0.5, Sex::male, "Over weight"},    {below(25), 0.5, Sex::male, "Normal"},
+      {18.5, 0.5, Sex::male, "Normal"},       {below(18.5), 0.5, Sex::male, "Under weight"},
+      {0, 0.5, Sex::female, "Under weight"},  {22, 0.95, Sex::male, "Normal"},
+      {22, above(0.95), Sex::male, "Obese"},  {22, 0.8, Sex::female, "Normal"},
+      {22, above(0.8), Sex::female, "Obese"}, {10, 0.9, Sex::female, "Obese"},
+      {10, 0.9, Sex::male, "Under weight"},   {45, 2, Sex::none, "Obese class 3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WeightCategory(c.index, c.ratio, c.sex), c.expected)

@@ -68,7 +68,8 @@ class WindowTest : public ::testing::Test {
   }
 
   std::vector<Message> click(const char* buttonName) {
-    return messagesDuring([&] { QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton); });
+    return messagesDuring(
+        [&] { QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton); });
   }
 
   std::unique_ptr<frmMain> window;

@@ -7,6 +7,8 @@ using enum ControlKind;
 using enum FontFace;
 using enum SystemColour;
 
+// One control a row, in the order of the layout's own tables.
+// clang-format off
 constexpr ControlSpec kLayout[] = {
     // name, kind, text, {left, top, width, height}, tab, font, background, colour, tooltip, ...
     {"Shape1", outlineRectangle, "", {120, 480, 3375, 2655}, kNoTab, window, none, activeCaption},
@@ -59,11 +61,11 @@ constexpr ControlSpec kLayout[] = {
     {"Command3", pushButton, "Exit", {4800, 8040, 615, 375}, 13, window, none, none,
      "Click to exit from this application"},
 };
+// clang-format on
 
 constexpr LabelFor kBoxLabels[] = {
-    {"Label9", "txtWeight"}, {"Label1", "txtHeight"}, {"Label7", "txtWaist"},
-    {"Label8", "txtHip"},    {"Label3", "txtAnswer"}, {"Label4", "txtRange"},
-    {"Label6", "txtIdeal"},  {"Label14", "txtWhr"},
+    {"Label9", "txtWeight"}, {"Label1", "txtHeight"}, {"Label7", "txtWaist"}, {"Label8", "txtHip"},
+    {"Label3", "txtAnswer"}, {"Label4", "txtRange"},  {"Label6", "txtIdeal"}, {"Label14", "txtWhr"},
 };
 
 }  // namespace
