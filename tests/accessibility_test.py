@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""The real program as a screen reader meets it, through the desktop's accessibility bus: what
+each control is called, and one whole Display weight category driven through the bridge alone.
+
+Run under xvfb-run and dbus-run-session, which give the program a screen and a session bus of its
+own; the bus starts the accessibility bus when the first client asks for it.
+Usage: accessibility_test.py PROGRAM
+"""
+import os
+import subprocess
+import sys
+import time
+import unittest
+import warnings
+
+import pyatspi
+
+# pyatspi calls parts of libatspi that libatspi itself has deprecated; that is no news to us.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+PROGRAM = None
+TITLE = "Body Mass Index Calculator"
+
+# Each text box by the label that names it, and whether the user may type into it.
+TEXT_BOXES = {
+    "Your weight": True,
+    "Your height": True,
+    "Waist Circumference": True,
+    "Hip Circumference": True,
+    "Body Mass Index for you": False,
+    "Ideal weight range for you": False,
+    "Your weight category": False,
+    "Your wiast hip ratio": False,
+}
+
+# Each push button by its text, described by its tooltip (Reset has none).
+BUTTONS = {
+    "Display BMI": "Displays your BMI without considering your waist/hip ratio",
+    "Display weight category":
+        "Displays your weight category considering your BMI and waist/hip ratio",
+    "Reset": "",
+    "Exit": "Click to exit from this application",
+}
+
+
+def wait_for(condition, limit=15):
+    """The condition's first true value; None if it stays false past the limit (a hang guard)."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def has_state(accessible, state):
+    accessible.clearCache()
+    return accessible.getState().contains(state)
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def do_action(accessible, name):
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if name not in names:
+        raise AssertionError(f"{accessible.name!r} offers {names}, not {name!r}")
+    action.doAction(names.index(name))
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        # One locale for the numbers typed below, whatever the machine's.
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   LC_ALL="en_US.UTF-8")
+        self.program = subprocess.Popen([PROGRAM], env=env)
+        self.addCleanup(self.end_program)
+        self.application = wait_for(self.find_application)
+        self.assertIsNotNone(self.application, "the program never joined the accessibility bus")
+        self.window = wait_for(lambda: self.top_level(TITLE, pyatspi.ROLE_FILLER))
+        self.assertIsNotNone(self.window, "its window never showed in the accessible tree")
+
+    def end_program(self):
+        if self.program.poll() is None:
+            self.program.kill()
+        self.program.wait()
+
+    def find_application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for application in desktop:
+            if application is not None and application.get_process_id() == self.program.pid:
+                return application
+        return None
+
+    def top_level(self, name, role):
+        self.application.clearCache()
+        for child in self.application:
+            if child is not None and child.name == name and child.getRole() == role:
+                return child
+        return None
+
+    def controls(self, role):
+        return {child.name: child for child in self.window if child.getRole() == role}
+
+    def text_box(self, label):
+        return self.controls(pyatspi.ROLE_TEXT)[label]
+
+    def text_of(self, label):
+        text = self.text_box(label).queryText()
+        return text.getText(0, text.characterCount)
+
+    def type_into(self, label, text):
+        self.assertTrue(self.text_box(label).queryEditableText().setTextContents(text), label)
+
+    def fill_in(self, weight, height, waist, hip):
+        for label, text in [("Your weight", weight), ("Your height", height),
+                            ("Waist Circumference", waist), ("Hip Circumference", hip)]:
+            self.type_into(label, text)
+
+    def press(self, button):
+        do_action(self.controls(pyatspi.ROLE_PUSH_BUTTON)[button], "Press")
+
+    def test_every_text_box_is_named_by_its_label(self):
+        boxes = self.controls(pyatspi.ROLE_TEXT)
+        self.assertEqual(sorted(boxes), sorted(TEXT_BOXES))
+        for label, typed_into in TEXT_BOXES.items():
+            with self.subTest(label):
+                box = boxes[label]
+                labelled_by = [target.name for relation in box.getRelationSet()
+                               if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                               for target in (relation.getTarget(i)
+                                              for i in range(relation.getNTargets()))]
+                self.assertEqual(labelled_by, [label])
+                self.assertEqual(has_state(box, pyatspi.STATE_READ_ONLY), not typed_into)
+
+    def test_every_button_is_named_by_its_text_with_its_tooltip_as_description(self):
+        buttons = self.controls(pyatspi.ROLE_PUSH_BUTTON)
+        self.assertEqual({name: button.description for name, button in buttons.items()}, BUTTONS)
+
+    def test_the_sex_is_a_pair_of_radio_buttons_that_exclude_each_other(self):
+        options = self.controls(pyatspi.ROLE_RADIO_BUTTON)
+        self.assertEqual(sorted(options), ["Female", "Male"])
+        self.assertFalse(any(has_state(o, pyatspi.STATE_CHECKED) for o in options.values()))
+        do_action(options["Male"], "Toggle")
+        self.assertTrue(wait_for(lambda: has_state(options["Male"], pyatspi.STATE_CHECKED)))
+        do_action(options["Female"], "Toggle")
+        self.assertTrue(wait_for(lambda: has_state(options["Female"], pyatspi.STATE_CHECKED)))
+        self.assertFalse(has_state(options["Male"], pyatspi.STATE_CHECKED))
+
+    def test_a_message_is_an_alert_carrying_its_text_until_ok(self):
+        self.fill_in("70", "1.75", "80", "100")
+        self.press("Display weight category")
+        alert = wait_for(lambda: self.top_level(TITLE, pyatspi.ROLE_ALERT))
+        self.assertIsNotNone(alert, "no alert for the missing sex")
+        texts = [d.name for d in descendants(alert) if d.getRole() == pyatspi.ROLE_LABEL]
+        self.assertIn("Please select the gender", texts)
+        buttons = [d for d in descendants(alert) if d.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        self.assertEqual([button.name for button in buttons], ["OK"])
+
+        do_action(buttons[0], "Press")
+        self.assertTrue(wait_for(lambda: self.top_level(TITLE, pyatspi.ROLE_ALERT) is None),
+                        "OK did not close the alert")
+        self.assertEqual(self.text_of("Body Mass Index for you"), "")
+
+    def test_display_weight_category_runs_from_the_bridge_to_its_four_results(self):
+        self.fill_in("70", "1.75", "80", "100")
+        female = self.controls(pyatspi.ROLE_RADIO_BUTTON)["Female"]
+        do_action(female, "Toggle")
+        self.assertTrue(wait_for(lambda: has_state(female, pyatspi.STATE_CHECKED)))
+        self.press("Display weight category")
+        self.assertTrue(wait_for(lambda: self.text_of("Your wiast hip ratio")),
+                        "no result was shown")
+        self.assertIsNone(self.top_level(TITLE, pyatspi.ROLE_ALERT))
+        results = {label: self.text_of(label) for label, typed_into in TEXT_BOXES.items()
+                   if not typed_into}
+        self.assertEqual(results, {
+            "Body Mass Index for you": "22.8571428571429",
+            "Ideal weight range for you": "57  to  77",
+            "Your weight category": "Normal",
+            "Your wiast hip ratio": "0.8",
+        })
+
+        self.press("Exit")
+        self.assertTrue(wait_for(lambda: self.program.poll() is not None),
+                        "Exit did not end the program")
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)
