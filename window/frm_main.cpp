@@ -95,8 +95,10 @@ class Decoration : public QWidget {
     QPainter painter(this);
     const QColor colour = palette().color(colour_);
     if (outline_) {
-      painter.setPen(colour);
-      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+      // Filled as four one-pixel strips: a stroked outline stays one device pixel thin when the
+      // window is scaled up, and no longer reaches its right and bottom edges.
+      const QRegion frame = QRegion(rect()).subtracted(rect().adjusted(1, 1, -1, -1));
+      for (const QRect& strip : frame) painter.fillRect(strip, colour);
     } else {
       painter.fillRect(rect(), colour);
     }

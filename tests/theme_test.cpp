@@ -1,0 +1,164 @@
+// frmMain under a dark theme (Fusion with a dark palette), drawn offscreen: the window, labels,
+// boxes, buttons, frames and rules all take their colours from the palette through the
+// system-colour table, and only Label5 keeps its fixed blue. The picture goes into the build tree.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "window/frm_main.h"
+#include "window/layout.h"
+
+namespace bodymeasures {
+namespace {
+
+const QColor kWindow(45, 45, 48), kBase(30, 30, 30), kText(235, 235, 235), kButton(60, 60, 64),
+    kHighlight(42, 130, 218), kLabel5Blue(0, 0, 192);
+
+QPalette DarkPalette() {
+  QPalette palette(kButton, kWindow);
+  palette.setColor(QPalette::WindowText, kText);
+  palette.setColor(QPalette::Base, kBase);
+  palette.setColor(QPalette::AlternateBase, kWindow);
+  palette.setColor(QPalette::Text, kText);
+  palette.setColor(QPalette::ButtonText, kText);
+  palette.setColor(QPalette::Highlight, kHighlight);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::ToolTipBase, kBase);
+  palette.setColor(QPalette::ToolTipText, kText);
+  return palette;
+}
+
+int Distance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+         std::abs(a.blue() - b.blue());
+}
+
+QRect PixelRect(const Twips& t) {
+  return {Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height)};
+}
+
+const ControlSpec& Spec(std::string_view name) {
+  for (const ControlSpec& spec : Layout()) {
+    if (spec.name == name) return spec;
+  }
+  throw std::logic_error("no such control");
+}
+
+// The dark palette is there before the window is built, or arrives while it is open, as when the
+// user switches the desktop's theme.
+enum class Arrival { beforeTheWindow, whileItIsOpen };
+
+class ThemeTest : public ::testing::TestWithParam<Arrival> {
+ protected:
+  void SetUp() override {
+    QApplication::setPalette(GetParam() == Arrival::whileItIsOpen
+                                 ? QApplication::style()->standardPalette()
+                                 : DarkPalette());
+    window = std::make_unique<frmMain>();
+    window->show();
+    // Results in the boxes, so that their text shows too.
+    window->SetText(Box::txtWeight, "70");
+    window->SetText(Box::txtHeight, "1.75");
+    window->SetText(Box::txtWaist, "80");
+    window->SetText(Box::txtHip, "100");
+    window->SetOption(Option::Female, true);
+    window->findChild<QPushButton*>("cmdWeight")->click();
+    QApplication::processEvents();
+    QApplication::setPalette(DarkPalette());
+    QApplication::processEvents();
+    picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (GetParam() == Arrival::beforeTheWindow) picture.save(BODY_SCREENSHOT_DIR "/theme_dark.png");
+  }
+
+  QColor At(int x, int y) const { return picture.pixelColor(x, y); }
+
+  // The pixel of the area that stands out most from the colour around it: the ink of its text.
+  QColor InkIn(const QRect& area, QColor around) const {
+    QColor ink = around;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        if (Distance(At(x, y), around) > Distance(ink, around)) ink = At(x, y);
+      }
+    }
+    return ink;
+  }
+
+  std::unique_ptr<frmMain> window;
+  QImage picture;
+};
+
+TEST_P(ThemeTest, TheWindowAndEveryLabelStandOnTheWindowColourInTheTextColour) {
+  EXPECT_EQ(At(2, 2), kWindow) << "the window's own background";
+  for (const ControlSpec& spec : Layout()) {
+    if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
+    const QRect area = PixelRect(spec.place);
+    EXPECT_EQ(At(area.left() + 1, area.bottom()), kWindow) << spec.name;
+    const QColor expected = spec.name == "Label5" ? kLabel5Blue : kText;
+    EXPECT_LT(Distance(InkIn(area, kWindow), expected), 60)
+        << spec.name << " is written in " << InkIn(area, kWindow).name().toStdString();
+  }
+}
+
+TEST_P(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
+  struct Case {
+    const char* name;
+    QColor colour;
+  };
+  const Case cases[] = {
+      {"Shape1", kHighlight},  // active caption
+      {"Shape2", kBase},       // window background
+      {"Shape4", kText},       // window text
+      {"Line1", kText},       {"Line2", kText},
+  };
+  for (const Case& c : cases) {
+    const ControlSpec& spec = Spec(c.name);
+    const QPoint start(Pixels(spec.place.left), Pixels(spec.place.top));
+    const QPoint onIt = spec.kind == ControlKind::line
+                            ? start + QPoint(Pixels(spec.place.width) / 2, 0)
+                            : start + QPoint(0, Pixels(spec.place.height) / 2);
+    EXPECT_EQ(At(onIt.x(), onIt.y()), c.colour) << c.name;
+  }
+}
+
+TEST_P(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
+  for (const char* name : {"txtWeight", "txtHip", "txtAnswer", "txtIdeal", "txtWhr"}) {
+    const QRect box = PixelRect(Spec(name).place);
+    EXPECT_EQ(At(box.right() - 3, box.center().y()), kBase) << name;
+    EXPECT_LT(Distance(InkIn(box.adjusted(3, 3, -3, -3), kBase), kText), 60) << name;
+  }
+  for (const char* name : {"Command1", "cmdWeight", "Command2", "Command3"}) {
+    const QRect button = PixelRect(Spec(name).place);
+    const QColor face = At(button.left() + 4, button.center().y());
+    EXPECT_LT(Distance(face, kButton), 80) << name << " has the face " << face.name().toStdString();
+    EXPECT_LT(Distance(InkIn(button.adjusted(4, 4, -4, -4), face), kText), 60) << name;
+  }
+  const QRect strip = PixelRect(Spec("Picture3").place);
+  EXPECT_EQ(At(strip.left(), strip.center().y()), kText) << "Picture3's border";
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkPalette, ThemeTest,
+                         ::testing::Values(Arrival::beforeTheWindow, Arrival::whileItIsOpen),
+                         [](const auto& info) {
+                           return info.param == Arrival::beforeTheWindow ? "BeforeTheWindow"
+                                                                         : "WhileItIsOpen";
+                         });
+
+}  // namespace
+}  // namespace bodymeasures
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("LC_ALL", "en_US.UTF-8");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  return RUN_ALL_TESTS();
+}
