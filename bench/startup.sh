@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Compares a program's start-up with a bare Qt Widgets window: time to the first mapped window,
-# time to the first frame with content, and peak resident memory at that frame.
+# Compares programs' start-up with a bare Qt Widgets window: time to the first mapped window, time
+# to the first frame with content, and peak resident memory at that frame.
 #
-#   bench/startup.sh BUILD_DIR PROGRAM [PAIRS]
+#   bench/startup.sh [--rounds N] BUILD_DIR PROGRAM [PROGRAM...]
 #
-# BUILD_DIR is the CMake build tree configured with BODY_BENCHMARKS=ON. Runs alternate baseline and
-# program so that drift of the machine hits both alike; each figure is reported as the median of
-# the baseline, the median of the program, and the median of the per-pair ratios.
+# BUILD_DIR is the CMake build tree configured with BODY_BENCHMARKS=ON. Each round runs the baseline
+# and every program once, in an order that rotates from round to round, so that drift of the
+# machine and the place in the round hit all alike. Each figure is reported as the median of the
+# baseline, the median of the program, and the median of the per-round ratios. Several programs
+# (say the calculator before and after a change) are thus compared in one run.
 set -euo pipefail
 
 readonly WARMUP_RUNS=3
@@ -20,39 +22,49 @@ die() {
 # A desktop session has a bus; without one Qt would fork dbus-launch at every start. The runs
 # therefore happen in this second half of the script, started under dbus-run-session.
 if [[ "${_STARTUP_BENCH_SESSION:-}" == 1 ]]; then
-  first_frame=$1 baseline=$2 program=$3 pairs=$4 work=$5
+  first_frame=$1 rounds=$2 work=$3
+  shift 3
+  # Entry 0 is the baseline, entry k the k-th program.
+  commands=("$@")
 
   # Messages for the user go to fd 3; the session's own stderr is a log full of Qt's chatter.
   measure() {
-    local kind=$1 exe=$2 label=$3 line
+    local entry=$1 round=$2 exe=${commands[$1]} line
     if ! "$first_frame" --timeout "$RUN_TIMEOUT_S" -- "$exe" </dev/null >"$work/run.out"; then
-      echo "startup.sh: the $kind run failed; last lines of its log:" >&3
+      echo "startup.sh: the run of $exe failed; last lines of its log:" >&3
       tail -n 20 "$work/session.log" >&3
       exit 1
     fi
     line=$(grep -E '^map_ms=[0-9.]+ frame_ms=[0-9.]+ vmhwm_kb=[0-9]+$' "$work/run.out" | tail -n 1) ||
-      { echo "startup.sh: no figures from the $kind run" >&3; exit 1; }
+      { echo "startup.sh: no figures from the run of $exe" >&3; exit 1; }
     line=${line//map_ms=/}
     line=${line//frame_ms=/}
     line=${line//vmhwm_kb=/}
-    [[ -n "$label" ]] && echo "$label $kind $line" >>"$work/results"
+    [[ "$round" -gt 0 ]] && echo "$round $entry $line" >>"$work/results"
     return 0
   }
+  # Round 0 is the warm-up, whose figures are dropped.
+  round_of() {
+    local round=$1 count=${#commands[@]} k
+    for ((k = 0; k < count; k++)); do measure $(((round + k) % count)) "$round"; done
+  }
 
-  for ((i = 0; i < WARMUP_RUNS; i++)); do
-    measure baseline "$baseline" ""
-    measure program "$program" ""
-  done
-  for ((i = 1; i <= pairs; i++)); do
-    measure baseline "$baseline" "$i"
-    measure program "$program" "$i"
-  done
+  for ((w = 0; w < WARMUP_RUNS; w++)); do round_of 0; done
+  for ((r = 1; r <= rounds; r++)); do round_of "$r"; done
   exit 0
 fi
 
-[[ $# -ge 2 && $# -le 3 ]] || die "usage: startup.sh BUILD_DIR PROGRAM [PAIRS]"
-build=$1 program=$2 pairs=${3:-30}
-[[ "$pairs" =~ ^[1-9][0-9]*$ ]] || die "PAIRS must be a positive whole number, not '$pairs'"
+usage="usage: startup.sh [--rounds N] BUILD_DIR PROGRAM [PROGRAM...]"
+rounds=30
+if [[ "${1:-}" == --rounds ]]; then
+  [[ $# -ge 2 ]] || die "$usage"
+  rounds=$2
+  shift 2
+fi
+[[ $# -ge 2 ]] || die "$usage"
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || die "--rounds takes a positive whole number, not '$rounds'"
+build=$1
+shift
 [[ -d "$build" ]] || die "no build directory '$build'"
 build=$(cd "$build" && pwd)
 
@@ -69,13 +81,16 @@ find_built() {
 first_frame=$(find_built first_frame)
 baseline=$(find_built startup_baseline)
 
-if [[ -x "$program" && ! -d "$program" ]]; then
-  program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-elif [[ -x "$build/$program" && ! -d "$build/$program" ]]; then
-  program=$build/$program
-else
-  die "no executable program '$program' (nor '$build/$program')"
-fi
+programs=()
+for program in "$@"; do
+  if [[ -x "$program" && ! -d "$program" ]]; then
+    programs+=("$(cd "$(dirname "$program")" && pwd)/$(basename "$program")")
+  elif [[ -x "$build/$program" && ! -d "$build/$program" ]]; then
+    programs+=("$build/$program")
+  else
+    die "no executable program '$program' (nor '$build/$program')"
+  fi
+done
 
 for tool in Xvfb dbus-run-session setsid; do
   command -v "$tool" >/dev/null || die "$tool is missing (Debian packages xvfb, dbus, util-linux)"
@@ -119,7 +134,7 @@ if [[ -z "${LANG:-}${LC_ALL:-}" ]]; then export LANG=C.UTF-8; fi
 # In the background and in a process group of its own, so that an interrupt is acted on at once
 # and ends every process of the session.
 _STARTUP_BENCH_SESSION=1 setsid dbus-run-session -- bash "${BASH_SOURCE[0]}" \
-  "$first_frame" "$baseline" "$program" "$pairs" "$work" 3>&2 2>>"$work/session.log" </dev/null &
+  "$first_frame" "$rounds" "$work" "$baseline" "${programs[@]}" 3>&2 2>>"$work/session.log" </dev/null &
 session_pid=$!
 wait "$session_pid" || die "measuring failed"
 session_pid=''
@@ -129,20 +144,23 @@ median() {
   LC_ALL=C sort -g | LC_ALL=C awk -v f="$1" '{ v[NR] = $1 }
     END { printf f, NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-# Columns of results: pair, kind, map ms, frame ms, VmHWM kB.
+# Columns of results: round, entry (0 the baseline), map ms, frame ms, VmHWM kB.
 report() {
-  local title=$1 col=$2 format=$3 base prog ratio
-  base=$(awk -v c="$col" '$2 == "baseline" { print $c }' "$work/results" | median "$format")
-  prog=$(awk -v c="$col" '$2 == "program" { print $c }' "$work/results" | median "$format")
-  ratio=$(awk -v c="$col" '$2 == "baseline" { b[$1] = $c } $2 == "program" { p[$1] = $c }
+  local entry=$1 title=$2 col=$3 format=$4 base prog ratio
+  base=$(awk -v c="$col" '$2 == 0 { print $c }' "$work/results" | median "$format")
+  prog=$(awk -v c="$col" -v e="$entry" '$2 == e { print $c }' "$work/results" | median "$format")
+  ratio=$(awk -v c="$col" -v e="$entry" '$2 == 0 { b[$1] = $c } $2 == e { p[$1] = $c }
     END { for (k in p) if (b[k] > 0) print p[k] / b[k] }' "$work/results" | median %.3f)
   printf '%-18s %12s %12s %10s\n' "$title" "$base" "$prog" "$ratio"
 }
 
-echo "program:  $program"
 echo "baseline: $baseline"
-echo "pairs: $pairs (after $WARMUP_RUNS warm-up runs of each), Xvfb $display 1280x1024x24"
-printf '%-18s %12s %12s %10s\n' "median" "baseline" "program" "ratio"
-report "first map (ms)" 3 %.2f
-report "first frame (ms)" 4 %.2f
-report "VmHWM (kB)" 5 %.0f
+echo "rounds: $rounds (after $WARMUP_RUNS warm-up rounds), Xvfb $display 1280x1024x24"
+for ((k = 1; k <= ${#programs[@]}; k++)); do
+  echo
+  echo "program:  ${programs[k - 1]}"
+  printf '%-18s %12s %12s %10s\n' "median" "baseline" "program" "ratio"
+  report "$k" "first map (ms)" 3 %.2f
+  report "$k" "first frame (ms)" 4 %.2f
+  report "$k" "VmHWM (kB)" 5 %.0f
+done

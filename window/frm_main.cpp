@@ -1,6 +1,7 @@
 #include "window/frm_main.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QImageReader>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <future>
 #include <vector>
 
 #include "window/actions.h"
@@ -51,21 +53,27 @@ QPalette::ColorRole RoleOf(SystemColour colour) {
   return QPalette::Window;
 }
 
-// Each face names its metric-compatible Liberation substitute. MS Sans Serif would fall to
-// DejaVu Sans, which is too wide for its boxes, so it takes the narrow face instead.
+// Each face where it is installed, else its metric-compatible Liberation substitute. MS Sans
+// Serif would fall to DejaVu Sans, which is too wide for its boxes, so it takes the narrow face.
+// One family a font, chosen here: a missing family in a font's list costs a fontconfig search
+// for its alias and for fallbacks each time a font engine is loaded.
 QFont FontOf(FontFace face) {
+  static const QStringList installed = QFontDatabase::families();
+  const auto family = [](const char* wanted, const char* substitute) {
+    return installed.contains(wanted, Qt::CaseInsensitive) ? wanted : substitute;
+  };
   QFont font;
   switch (face) {
     case FontFace::window:
-      font.setFamilies({"Arial Narrow", "Liberation Sans Narrow"});
+      font.setFamily(family("Arial Narrow", "Liberation Sans Narrow"));
       font.setPointSizeF(9.75);
       break;
     case FontFace::arial:
-      font.setFamilies({"Arial", "Liberation Sans"});
+      font.setFamily(family("Arial", "Liberation Sans"));
       font.setPointSizeF(9.75);
       break;
     case FontFace::msSansSerif:
-      font.setFamilies({"MS Sans Serif", "Liberation Sans Narrow"});
+      font.setFamily(family("MS Sans Serif", "Liberation Sans Narrow"));
       font.setPointSizeF(8.25);
       break;
   }
@@ -110,25 +118,33 @@ class Decoration : public QWidget {
 };
 
 // The photograph, unscaled from its top-left corner and clipped to the box. Only the part that
-// shows is decoded, and only when it is first painted.
+// shows is decoded, on a worker thread from the moment the strip is built: loading the JPEG
+// reader and decoding then overlap building and showing the rest of the window, and the first
+// paint collects the result.
 class PictureStrip : public QFrame {
  public:
-  using QFrame::QFrame;
+  PictureStrip(const ControlSpec& spec, QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setGeometry(PixelRect(spec.place));
+    decoding_ = std::async(std::launch::async, [shown = contentsRect().size()] {
+      QImageReader reader(":/picture.jpg");
+      reader.setClipRect(QRect(QPoint(0, 0), shown));
+      return reader.read();
+    });
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
-    if (picture_.isNull()) {
-      QImageReader reader(":/picture.jpg");
-      reader.setClipRect(QRect(QPoint(0, 0), contentsRect().size()));
-      picture_ = reader.read();
-    }
+    if (decoding_.valid()) picture_ = decoding_.get();
     QPainter painter(this);
     painter.setClipRect(contentsRect());
     painter.drawImage(contentsRect().topLeft(), picture_);
   }
 
  private:
+  std::future<QImage> decoding_;
   QImage picture_;
 };
 
@@ -202,9 +218,7 @@ void frmMain::createControl(const ControlSpec& spec) {
       widget = new Decoration(spec, this);
       break;
     case ControlKind::pictureBox: {
-      auto* picture = new PictureStrip(this);
-      picture->setFrameStyle(QFrame::Box | QFrame::Plain);
-      picture->setLineWidth(1);
+      auto* picture = new PictureStrip(spec, this);
       picture->setFocusPolicy(Qt::StrongFocus);
       picture->setForegroundRole(RoleOf(spec.colour));
       widget = picture;
