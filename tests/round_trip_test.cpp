@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -31,6 +32,8 @@ const LocaleCase kLocales[] = {
     {"en_US", ".", ","},      {"de_DE", ",", "."},           {"fr_FR", ",", "\u202F"},
     {"de_CH", ".", "\u2019"}, {"ar_EG", "\u066B", "\u066C"},
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
 
 TEST(ConventionsOf, GivesEachLocalesSeparatorsAsQtReportsThem) {
   for (const LocaleCase& c : kLocales) {

@@ -1,0 +1,212 @@
+// Nothing leaves the machine: the real program, traced with strace under Xvfb while it is used
+// (a message box, a calculation, the close box), opens no socket but local ones (the display's,
+// the accessibility bus's), connects nowhere else, and opens no regular file for writing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, Status, Bool) clash with names in the headers above, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr const char* kTitle = "Body Mass Index Calculator";
+constexpr const char* kTraceName = "stays_local.strace";
+const std::string kTrace = std::string(BODY_TRACE_DIR "/") + kTraceName;
+constexpr const char* kCalls =
+    "trace=socket,connect,open,openat,creat,truncate,rename,renameat,renameat2,link,linkat,"
+    "symlink,symlinkat,mknod,mknodat";
+
+struct Point {
+  int x, y;
+};
+// Centres of controls, in window coordinates.
+constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kDisplayBmi{56, 548};
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(20ms)) {
+    if (condition()) return true;
+  }
+  return false;
+}
+
+class StaysLocalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X server: run this test under xvfb-run";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // LeakSanitizer cannot work in a traced process; the other tests look for leaks.
+    if (const char* asan = getenv("ASAN_OPTIONS")) {
+      setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(BODY_TRACE_DIR)) {
+      if (entry.path().filename().string().starts_with(kTraceName)) remove(entry.path());
+    }
+    const char* argv[] = {"strace", "-ff",  "-qq",        "-o",   kTrace.c_str(),
+                          "-e",     kCalls, BODY_PROGRAM, nullptr};
+    ASSERT_EQ(posix_spawnp(&pid, "strace", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  }
+
+  void TearDown() override {
+    if (pid > 0 && !ended) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    if (display) XCloseDisplay(display);
+  }
+
+  std::vector<Window> Windows() {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> found;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display, children[i], &name) && name == std::string(kTitle) &&
+          XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        found.push_back(children[i]);
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  void Click(Window window, Point at) {
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), at.x, at.y, &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+    std::this_thread::sleep_for(200ms);
+  }
+
+  void Type(std::initializer_list<const char*> keysyms) {
+    for (const char* keysym : keysyms) {
+      const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym));
+      XTestFakeKeyEvent(display, key, True, 0);
+      XTestFakeKeyEvent(display, key, False, 0);
+    }
+    XFlush(display);
+    std::this_thread::sleep_for(200ms);
+  }
+
+  void Close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+  }
+
+  bool Ended() {
+    if (waitpid(pid, &status, WNOHANG) != pid) return false;
+    ended = true;
+    return true;
+  }
+
+  Display* display = nullptr;
+  pid_t pid = 0;
+  bool ended = false;
+  int status = 0;
+};
+
+// A line of the trace is "name(arguments) = result".
+bool Call(const std::string& line, std::initializer_list<const char*> names) {
+  return std::ranges::any_of(names, [&](std::string name) { return line.starts_with(name + "("); });
+}
+
+bool Succeeded(const std::string& line) {
+  const std::size_t result = line.rfind(") = ");
+  return result != std::string::npos && line.compare(result + 4, 2, "-1") != 0;
+}
+
+std::string QuotedPath(const std::string& line) {
+  const std::size_t begin = line.find('"') + 1;
+  return line.substr(begin, line.find('"', begin) - begin);
+}
+
+// A path opened for writing that is no regular file now (a terminal, /dev/null) is harmless;
+// one that is a regular file, or was one and is gone, is not.
+bool IsRegularOrGone(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
+  std::vector<Window> windows;
+  ASSERT_TRUE(WaitFor([&] { return (windows = Windows()).size() == 1; }, 60s))
+      << "the program's window was never mapped";
+  const Window main = windows.front();
+  std::this_thread::sleep_for(500ms);
+  Click(main, kDisplayBmi);
+  EXPECT_TRUE(WaitFor([&] { return Windows().size() == 2; }, 20s)) << "no message box opened";
+  Type({"Return"});
+  EXPECT_TRUE(WaitFor([&] { return Windows().size() == 1; }, 20s)) << "the message box stayed";
+  Click(main, kWeightBox);
+  Type({"7", "0"});
+  Click(main, kHeightBox);
+  Type({"1", "period", "7", "5"});
+  Click(main, kDisplayBmi);
+  Close(main);
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 30s)) << "closing the window did not end it";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  // One file per thread, so that no call is split across lines by another thread's.
+  int localSockets = 0, traces = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(BODY_TRACE_DIR)) {
+    if (!entry.path().filename().string().starts_with(kTraceName)) continue;
+    ++traces;
+    std::ifstream trace(entry.path());
+    for (std::string line; std::getline(trace, line);) {
+      // Every attempt counts, whether it succeeded or not.
+      if (Call(line, {"socket"})) {
+        EXPECT_TRUE(line.starts_with("socket(AF_UNIX,")) << line;
+        ++localSockets;
+      } else if (Call(line, {"connect"})) {
+        EXPECT_NE(line.find("{sa_family=AF_UNIX,"), std::string::npos) << line;
+      } else if (Call(line, {"open", "openat", "creat"})) {
+        const bool writes = Call(line, {"creat"}) || line.find("O_WRONLY") != std::string::npos ||
+                            line.find("O_RDWR") != std::string::npos ||
+                            line.find("O_CREAT") != std::string::npos ||
+                            line.find("O_TRUNC") != std::string::npos;
+        if (writes && Succeeded(line)) {
+          EXPECT_FALSE(IsRegularOrGone(QuotedPath(line))) << line;
+        }
+      } else if (Succeeded(line)) {
+        ADD_FAILURE() << "changes the file system: " << line;
+      }
+    }
+  }
+  EXPECT_GT(traces, 0) << "strace wrote no trace";
+  EXPECT_GT(localSockets, 0) << "the trace shows no display connection: did strace trace?";
+}
+
+}  // namespace
