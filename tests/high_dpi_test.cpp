@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
+#include <stdexcept>
 #include <memory>
 
 #include "window/frm_main.h"

@@ -11,7 +11,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 #include <cstdlib>
-#include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "window/frm_main.h"
 #include "window/layout.h"
@@ -52,31 +53,29 @@ const ControlSpec& Spec(std::string_view name) {
   throw std::logic_error("no such control");
 }
 
-// The dark palette is there before the window is built, or arrives while it is open, as when the
-// user switches the desktop's theme.
-enum class Arrival { beforeTheWindow, whileItIsOpen };
+// A window with results in its boxes, so that their text shows too, drawn under the dark palette.
+// The palette is there before the window is built, or arrives while it is open, as when the user
+// switches the desktop's theme.
+QImage DrawnWindow(bool paletteArrivesWhileOpen) {
+  QApplication::setPalette(paletteArrivesWhileOpen ? QApplication::style()->standardPalette()
+                                                   : DarkPalette());
+  frmMain window;
+  window.show();
+  window.SetText(Box::txtWeight, "70");
+  window.SetText(Box::txtHeight, "1.75");
+  window.SetText(Box::txtWaist, "80");
+  window.SetText(Box::txtHip, "100");
+  window.SetOption(Option::Female, true);
+  window.findChild<QPushButton*>("cmdWeight")->click();
+  QApplication::processEvents();
+  QApplication::setPalette(DarkPalette());
+  QApplication::processEvents();
+  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
-class ThemeTest : public ::testing::TestWithParam<Arrival> {
- protected:
-  void SetUp() override {
-    QApplication::setPalette(GetParam() == Arrival::whileItIsOpen
-                                 ? QApplication::style()->standardPalette()
-                                 : DarkPalette());
-    window = std::make_unique<frmMain>();
-    window->show();
-    // Results in the boxes, so that their text shows too.
-    window->SetText(Box::txtWeight, "70");
-    window->SetText(Box::txtHeight, "1.75");
-    window->SetText(Box::txtWaist, "80");
-    window->SetText(Box::txtHip, "100");
-    window->SetOption(Option::Female, true);
-    window->findChild<QPushButton*>("cmdWeight")->click();
-    QApplication::processEvents();
-    QApplication::setPalette(DarkPalette());
-    QApplication::processEvents();
-    picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (GetParam() == Arrival::beforeTheWindow) picture.save(BODY_SCREENSHOT_DIR "/theme_dark.png");
-  }
+struct Drawing {
+  const char* arrival;
+  QImage picture;
 
   QColor At(int x, int y) const { return picture.pixelColor(x, y); }
 
@@ -90,24 +89,35 @@ class ThemeTest : public ::testing::TestWithParam<Arrival> {
     }
     return ink;
   }
-
-  std::unique_ptr<frmMain> window;
-  QImage picture;
 };
 
-TEST_P(ThemeTest, TheWindowAndEveryLabelStandOnTheWindowColourInTheTextColour) {
-  EXPECT_EQ(At(2, 2), kWindow) << "the window's own background";
-  for (const ControlSpec& spec : Layout()) {
-    if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
-    const QRect area = PixelRect(spec.place);
-    EXPECT_EQ(At(area.left() + 1, area.bottom()), kWindow) << spec.name;
-    const QColor expected = spec.name == "Label5" ? kLabel5Blue : kText;
-    EXPECT_LT(Distance(InkIn(area, kWindow), expected), 60)
-        << spec.name << " is written in " << InkIn(area, kWindow).name().toStdString();
+class ThemeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    drawings = {{"built under the dark palette", DrawnWindow(false)},
+                {"dark palette arriving while open", DrawnWindow(true)}};
+    drawings.front().picture.save(BODY_SCREENSHOT_DIR "/theme_dark.png");
+  }
+
+  static inline std::vector<Drawing> drawings;
+};
+
+TEST_F(ThemeTest, TheWindowAndEveryLabelStandOnTheWindowColourInTheTextColour) {
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.arrival);
+    EXPECT_EQ(d.At(2, 2), kWindow) << "the window's own background";
+    for (const ControlSpec& spec : Layout()) {
+      if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
+      const QRect area = PixelRect(spec.place);
+      EXPECT_EQ(d.At(area.left() + 1, area.bottom()), kWindow) << spec.name;
+      const QColor expected = spec.name == "Label5" ? kLabel5Blue : kText;
+      EXPECT_LT(Distance(d.InkIn(area, kWindow), expected), 60)
+          << spec.name << " is written in " << d.InkIn(area, kWindow).name().toStdString();
+    }
   }
 }
 
-TEST_P(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
+TEST_F(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
   struct Case {
     const char* name;
     QColor colour;
@@ -116,40 +126,41 @@ TEST_P(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
       {"Shape1", kHighlight},  // active caption
       {"Shape2", kBase},       // window background
       {"Shape4", kText},       // window text
-      {"Line1", kText},       {"Line2", kText},
+      {"Line1", kText},        // window text
+      {"Line2", kText},        // window text
   };
-  for (const Case& c : cases) {
-    const ControlSpec& spec = Spec(c.name);
-    const QPoint start(Pixels(spec.place.left), Pixels(spec.place.top));
-    const QPoint onIt = spec.kind == ControlKind::line
-                            ? start + QPoint(Pixels(spec.place.width) / 2, 0)
-                            : start + QPoint(0, Pixels(spec.place.height) / 2);
-    EXPECT_EQ(At(onIt.x(), onIt.y()), c.colour) << c.name;
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.arrival);
+    for (const Case& c : cases) {
+      const ControlSpec& spec = Spec(c.name);
+      const QPoint start(Pixels(spec.place.left), Pixels(spec.place.top));
+      const QPoint onIt = spec.kind == ControlKind::line
+                              ? start + QPoint(Pixels(spec.place.width) / 2, 0)
+                              : start + QPoint(0, Pixels(spec.place.height) / 2);
+      EXPECT_EQ(d.At(onIt.x(), onIt.y()), c.colour) << c.name;
+    }
   }
 }
 
-TEST_P(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
-  for (const char* name : {"txtWeight", "txtHip", "txtAnswer", "txtIdeal", "txtWhr"}) {
-    const QRect box = PixelRect(Spec(name).place);
-    EXPECT_EQ(At(box.right() - 3, box.center().y()), kBase) << name;
-    EXPECT_LT(Distance(InkIn(box.adjusted(3, 3, -3, -3), kBase), kText), 60) << name;
+TEST_F(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.arrival);
+    for (const char* name : {"txtWeight", "txtHip", "txtAnswer", "txtIdeal", "txtWhr"}) {
+      const QRect box = PixelRect(Spec(name).place);
+      EXPECT_EQ(d.At(box.right() - 3, box.center().y()), kBase) << name;
+      EXPECT_LT(Distance(d.InkIn(box.adjusted(3, 3, -3, -3), kBase), kText), 60) << name;
+    }
+    for (const char* name : {"Command1", "cmdWeight", "Command2", "Command3"}) {
+      const QRect button = PixelRect(Spec(name).place);
+      const QColor face = d.At(button.left() + 4, button.center().y());
+      EXPECT_LT(Distance(face, kButton), 80)
+          << name << " has the face " << face.name().toStdString();
+      EXPECT_LT(Distance(d.InkIn(button.adjusted(4, 4, -4, -4), face), kText), 60) << name;
+    }
+    const QRect strip = PixelRect(Spec("Picture3").place);
+    EXPECT_EQ(d.At(strip.left(), strip.center().y()), kText) << "Picture3's border";
   }
-  for (const char* name : {"Command1", "cmdWeight", "Command2", "Command3"}) {
-    const QRect button = PixelRect(Spec(name).place);
-    const QColor face = At(button.left() + 4, button.center().y());
-    EXPECT_LT(Distance(face, kButton), 80) << name << " has the face " << face.name().toStdString();
-    EXPECT_LT(Distance(InkIn(button.adjusted(4, 4, -4, -4), face), kText), 60) << name;
-  }
-  const QRect strip = PixelRect(Spec("Picture3").place);
-  EXPECT_EQ(At(strip.left(), strip.center().y()), kText) << "Picture3's border";
 }
-
-INSTANTIATE_TEST_SUITE_P(DarkPalette, ThemeTest,
-                         ::testing::Values(Arrival::beforeTheWindow, Arrival::whileItIsOpen),
-                         [](const auto& info) {
-                           return info.param == Arrival::beforeTheWindow ? "BeforeTheWindow"
-                                                                         : "WhileItIsOpen";
-                         });
 
 }  // namespace
 }  // namespace bodymeasures
