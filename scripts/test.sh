@@ -5,3 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 configure_and_build default
 ctest --preset default
+# The same suite again, built with the address and undefined-behaviour sanitizers.
+configure_and_build sanitize
+ctest --preset sanitize
+# A short run of every fuzz target from its seeds, with a fixed seed.
+bash "$root/scripts/fuzz.sh" --seconds 20
