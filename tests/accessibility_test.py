@@ -81,7 +81,9 @@ class AccessibilityTest(unittest.TestCase):
                    LC_ALL="en_US.UTF-8")
         self.program = subprocess.Popen([PROGRAM], env=env)
         self.addCleanup(self.end_program)
-        self.application = wait_for(self.find_application)
+        self.application = wait_for(lambda: self.find_application() or self.program.poll())
+        if self.program.poll() is not None:
+            self.fail(f"the program ended with status {self.program.returncode} at start")
         self.assertIsNotNone(self.application, "the program never joined the accessibility bus")
         self.window = wait_for(lambda: self.top_level(TITLE, pyatspi.ROLE_FILLER))
         self.assertIsNotNone(self.window, "its window never showed in the accessible tree")
