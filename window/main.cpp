@@ -10,9 +10,11 @@ int main(int argc, char* argv[]) {
   // single cost of a Qt window's start. It runs on a worker thread while QApplication connects to
   // the display, and the window's first font finds it done.
   std::thread fontconfig([] { FcInit(); });
+  // The desktop matches the window to its entry, and so to its icon, by these names: the class
+  // the application name gives it on X11, the entry's own name on Wayland. The program loads
+  // neither.
   QApplication::setApplicationName("bodymeasures");
   QApplication::setApplicationVersion(BODY_VERSION);
-  // The desktop finds the entry, and through it the icon, by this name: the program loads neither.
   QApplication::setDesktopFileName(BODY_APPLICATION_ID);
   QApplication application(argc, argv);
   fontconfig.join();
