@@ -15,16 +15,12 @@
 #include <functional>
 #include <memory>
 
+#include "tests/message_boxes.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 
 namespace bodymeasures {
 namespace {
-
-struct Message {
-  QString title;
-  QString text;
-};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -49,22 +45,8 @@ class WindowTest : public ::testing::Test {
     QTest::keyClicks(box(boxName), text);
   }
 
-  // Runs the step, answering every message box it opens with its OK button, and returns what
-  // the boxes said.
   std::vector<Message> messagesDuring(const std::function<void()>& step) {
-    std::vector<Message> seen;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      seen.push_back({box->windowTitle(), box->text()});
-      EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-      EXPECT_EQ(box->buttons().size(), 1);
-      box->button(QMessageBox::Ok)->click();
-    });
-    answer.start(5);
-    step();
-    return seen;
+    return MessagesDuring(step);
   }
 
   std::vector<Message> click(const char* buttonName) {
