@@ -12,120 +12,132 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Separators are a few bytes long: comparing them byte by byte here is several times quicker than
+// the call to memcmp that string_view's comparison makes.
 bool StartsWithAt(std::string_view text, std::size_t at, std::string_view part) {
-  return !part.empty() && text.substr(at).starts_with(part);
+  if (part.empty() || text.size() - at < part.size()) return false;
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (text[at + i] != part[i]) return false;
+  }
+  return true;
 }
-
-// A number both readers have taken apart, in ASCII digits.
-struct DecimalParts {
-  bool negative = false;
-  std::string integerDigits;
-  std::string fractionDigits;
-  long long exponent = 0;
-};
 
 // Far beyond any exponent a double can reach, yet small enough to add digit counts to safely.
 constexpr long long kExponentCap = 1'000'000'000;
 
-// Correctly rounded; overflow gives infinity and underflow zero, each with the number's sign.
-double ToDouble(const DecimalParts& parts) {
-  std::string ascii = parts.integerDigits.empty() ? "0" : parts.integerDigits;
-  ascii += '.';
-  ascii += parts.fractionDigits;
-  ascii += 'e';
-  ascii += std::to_string(parts.exponent);
+// from_chars says "out of range" at both ends of a double's range; the place of the first
+// significant digit, moved by the exponent, tells which end was passed.
+bool BeyondLargestDouble(std::string_view ascii) {
+  const std::size_t e = std::min(ascii.find_first_of("eE"), ascii.size());
+  long long exponent = 0;
+  bool negativeExponent = false;
+  for (const char c : ascii.substr(std::min(e + 1, ascii.size()))) {
+    if (c == '-') negativeExponent = true;
+    if (IsDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
+  }
+  const std::string_view mantissa = ascii.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  const long long leadingPlace = first < point ? static_cast<long long>(point - first) - 1
+                                               : -static_cast<long long>(first - point);
+  return leadingPlace + (negativeExponent ? -exponent : exponent) > 0;
+}
 
+// Reads an unsigned "digits[.digits][e[+-]digits]" that a reader has already checked, correctly
+// rounded; beyond a double's range it gives infinity, below it zero, each with the sign.
+double FromPlainAscii(std::string_view ascii, bool negative) {
   double value = 0;
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
   if (error == std::errc::result_out_of_range) {
-    // from_chars says "out of range" for both ends; the place of the first significant digit
-    // tells which end was passed.
-    const auto firstInteger = parts.integerDigits.find_first_not_of('0');
-    const long long leadingPlace =
-        firstInteger != std::string::npos
-            ? static_cast<long long>(parts.integerDigits.size() - firstInteger) - 1
-            : -static_cast<long long>(parts.fractionDigits.find_first_not_of('0')) - 1;
-    value = leadingPlace + parts.exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    value = BeyondLargestDouble(ascii) ? std::numeric_limits<double>::infinity() : 0.0;
   }
-  return parts.negative ? -value : value;
+  return negative ? -value : value;
 }
 
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
-  DecimalParts parts;
   std::size_t at = 0;
   const auto skipBlanks = [&] {
     while (at < text.size() && IsBlank(text[at])) ++at;
   };
 
   skipBlanks();
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    parts.negative = text[at] == '-';
-    ++at;
-  }
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  // Blanks may stand between the digits, so the number is gathered into a copy of its own.
+  std::string ascii;
   bool seenPoint = false;
+  bool seenDigit = false;
   for (skipBlanks(); at < text.size(); ++at, skipBlanks()) {
     const char c = text[at];
-    if (IsDigit(c)) {
-      (seenPoint ? parts.fractionDigits : parts.integerDigits) += c;
-    } else if (c == '.' && !seenPoint) {
+    if (c == '.' && !seenPoint) {
       seenPoint = true;
-    } else {
+    } else if (!IsDigit(c)) {
       break;
     }
+    seenDigit = seenDigit || IsDigit(c);
+    ascii += c;
   }
-  if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return 0.0;
-  return ToDouble(parts);
+  if (!seenDigit) return 0.0;
+  return FromPlainAscii(ascii, negative);
 }
 
 std::optional<double> WholeNumber(std::string_view text, const NumberConventions& conventions) {
   const std::string_view decimal = conventions.decimalSeparator;
   const std::string_view group = conventions.groupSeparator;
-  DecimalParts parts;
   std::size_t at = 0;
-  const auto readDigits = [&](std::string& digits) {
-    while (at < text.size() && IsDigit(text[at])) digits += text[at++];
+  const auto skipDigits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    return at - from;
   };
 
   while (at < text.size() && IsBlank(text[at])) ++at;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    parts.negative = text[at] == '-';
-    ++at;
-  }
-  readDigits(parts.integerDigits);
+  const bool negative = at < text.size() && text[at] == '-';
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+
+  const std::size_t numberBegin = at;
+  std::size_t integerDigits = skipDigits();
+  bool grouped = false;
   // A group separator counts only between two digits, and the decimal separator wins where the
   // two could both be read.
-  while (!parts.integerDigits.empty() && !StartsWithAt(text, at, decimal) &&
-         StartsWithAt(text, at, group) && at + group.size() < text.size() &&
-         IsDigit(text[at + group.size()])) {
+  while (integerDigits > 0 && !StartsWithAt(text, at, decimal) && StartsWithAt(text, at, group) &&
+         at + group.size() < text.size() && IsDigit(text[at + group.size()])) {
     at += group.size();
-    readDigits(parts.integerDigits);
+    grouped = true;
+    integerDigits += skipDigits();
   }
-  if (StartsWithAt(text, at, decimal)) {
-    at += decimal.size();
-    readDigits(parts.fractionDigits);
-  }
-  if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return std::nullopt;
+  const std::size_t integerEnd = at;
+  const bool hasDecimal = StartsWithAt(text, at, decimal);
+  if (hasDecimal) at += decimal.size();
+  const std::size_t fractionDigits = skipDigits();
+  if (integerDigits + fractionDigits == 0) return std::nullopt;
 
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
-    bool negativeExponent = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-      negativeExponent = text[at] == '-';
-      ++at;
-    }
-    if (at == text.size() || !IsDigit(text[at])) return std::nullopt;
-    for (; at < text.size() && IsDigit(text[at]); ++at) {
-      parts.exponent = std::min(parts.exponent * 10 + (text[at] - '0'), kExponentCap);
-    }
-    if (negativeExponent) parts.exponent = -parts.exponent;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (skipDigits() == 0) return std::nullopt;
   }
-
+  const std::size_t numberEnd = at;
   while (at < text.size() && IsBlank(text[at])) ++at;
   if (at != text.size()) return std::nullopt;
 
-  const double value = ToDouble(parts);
+  double value = 0;
+  if (!grouped && (!hasDecimal || (decimal.size() == 1 && decimal[0] == '.'))) {
+    // Already in from_chars's own form: read in place, with no copy.
+    value = FromPlainAscii(text.substr(numberBegin, numberEnd - numberBegin), negative);
+  } else {
+    std::string ascii;
+    // The integer part holds only digits and, after a digit, group separators.
+    for (std::size_t i = numberBegin; i < integerEnd; i += IsDigit(text[i]) ? 1 : group.size()) {
+      if (IsDigit(text[i])) ascii += text[i];
+    }
+    if (hasDecimal) ascii += '.';
+    ascii += text.substr(integerEnd + (hasDecimal ? decimal.size() : 0),
+                         numberEnd - integerEnd - (hasDecimal ? decimal.size() : 0));
+    value = FromPlainAscii(ascii, negative);
+  }
   if (std::isinf(value)) return std::nullopt;
   return value;
 }
@@ -160,8 +172,11 @@ Significand15 ToSignificand15(double x) {
 
 double RoundTo15Digits(double x) {
   if (!std::isfinite(x)) return x;
-  const Significand15 s = ToSignificand15(x);
-  return ToDouble(DecimalParts{s.negative, s.digits.substr(0, 1), s.digits.substr(1), s.exponent});
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 14)
+          .ptr;
+  return FromPlainAscii(std::string_view(buffer, end - buffer), std::signbit(x));
 }
 
 std::string DoubleText(double x, const NumberConventions& conventions) {

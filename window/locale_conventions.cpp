@@ -1,6 +1,6 @@
 #include "window/locale_conventions.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace bodymeasures {
 
@@ -8,7 +8,8 @@ NumberConventions ConventionsOf(const QLocale& locale) {
   // A separator made of digits could not be told from the number; no real locale has one, but
   // the core must still read back what it writes.
   const auto usable = [](const QString& separator) {
-    return !separator.isEmpty() && !separator.contains(QRegularExpression("[0-9]"));
+    return !separator.isEmpty() && std::none_of(separator.begin(), separator.end(),
+                                                [](QChar c) { return c >= u'0' && c <= u'9'; });
   };
   const QString decimal = usable(locale.decimalPoint()) ? locale.decimalPoint() : ".";
   const QString group = locale.groupSeparator();
