@@ -131,6 +131,13 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
   EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
 }
 
+TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {
+  const QFont desktop = QApplication::font();
+  frmMain another;
+  EXPECT_EQ(QApplication::font(), desktop);
+  EXPECT_NE(QFontInfo(desktop).family(), QFontInfo(control("Label9")->font()).family());
+}
+
 TEST_F(WindowTest, TabVisitsTheControlsInTheirOrder) {
   const QStringList expected = {"txtHeight", "txtAnswer", "Command1", "txtRange", "txtIdeal",
                                 "Command2",  "Command3",  "Picture3", "txtWaist", "txtHip",

@@ -168,7 +168,13 @@ frmMain::frmMain(QWidget* parent)
   setAutoFillBackground(true);
   setGeometry(PixelRect(kClientArea));
 
+  // An empty QLineEdit lays its text out once in the application's font before it takes its
+  // own. Lending the application the window's face while the controls are built spares loading
+  // a face that nothing at start draws with; message boxes and tooltips keep the desktop's.
+  const QFont desktopFont = QApplication::font();
+  QApplication::setFont(font());
   for (const ControlSpec& spec : Layout()) createControl(spec);
+  QApplication::setFont(desktopFont);
   for (const auto& [label, box] : BoxLabels()) {
     auto* text = findChild<QLabel*>(ToQString(label));
     auto* edit = findChild<QLineEdit*>(ToQString(box));
