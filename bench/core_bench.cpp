@@ -46,7 +46,8 @@ void DoubleTextFloor(benchmark::State& state) {
   char buffer[32];
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
     benchmark::DoNotOptimize(end.ptr);
     benchmark::ClobberMemory();
   }

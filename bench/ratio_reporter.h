@@ -66,8 +66,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       // Seconds, whatever unit the benchmark reports in.
-      seconds_[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                     benchmark::GetTimeUnitMultiplier(run.time_unit));
+      seconds_[run.run_name.function_name].push_back(
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
     }
   }
 
@@ -89,8 +89,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (floors[i] > 0) ratios.push_back(times[i] / floors[i]);
       }
       std::printf("%-22s %12s %12s %8.2f  %s\n", comparison.operation.c_str(),
-                  Readable(Median(times)).c_str(), Readable(Median(floors)).c_str(),
-                  Median(ratios), comparison.goal.c_str());
+                  Readable(Median(times)).c_str(), Readable(Median(floors)).c_str(), Median(ratios),
+                  comparison.goal.c_str());
     }
     std::fflush(stdout);
   }

@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 #include "window/frm_main.h"
 #include "window/layout.h"
@@ -32,9 +32,9 @@ QRect Scaled(const Twips& t) {
           kScale * Pixels(t.height)};
 }
 
-const ControlSpec& Spec(std::string_view name) {
-  for (const ControlSpec& spec : Layout()) {
-    if (spec.name == name) return spec;
+const ControlRow& Entry(std::string_view name) {
+  for (const ControlRow& entry : Layout()) {
+    if (entry.name == name) return entry;
   }
   throw std::logic_error("no such control");
 }
@@ -98,12 +98,12 @@ TEST_F(HighDpiTest, TheWindowIsExactlyTwiceItsSizeAtTwiceItsOffset) {
 // Boxes and buttons stand out from the window's background: their drawn extent across their
 // middle, and down their left side, is their layout rectangle doubled.
 TEST_F(HighDpiTest, EveryBoxAndButtonIsDrawnAtTwiceItsPlaceAndSize) {
-  for (const ControlSpec& spec : Layout()) {
-    if (spec.kind != ControlKind::textBox && spec.kind != ControlKind::readOnlyTextBox &&
-        spec.kind != ControlKind::pushButton) {
+  for (const ControlRow& entry : Layout()) {
+    if (entry.kind != ControlKind::textBox && entry.kind != ControlKind::readOnlyTextBox &&
+        entry.kind != ControlKind::pushButton) {
       continue;
     }
-    const QRect place = Scaled(spec.place);
+    const QRect place = Scaled(entry.place);
     const int row = place.center().y(), column = place.left() + 6;
     int left = place.left() - 6, right = place.right() + 6;
     while (left < right && !Ink(left, row)) ++left;
@@ -111,7 +111,7 @@ TEST_F(HighDpiTest, EveryBoxAndButtonIsDrawnAtTwiceItsPlaceAndSize) {
     int top = place.top() - 6, bottom = place.bottom() + 6;
     while (top < bottom && !Ink(column, top)) ++top;
     while (bottom > top && !Ink(column, bottom)) --bottom;
-    EXPECT_EQ(QRect(QPoint(left, top), QPoint(right, bottom)), place) << spec.name;
+    EXPECT_EQ(QRect(QPoint(left, top), QPoint(right, bottom)), place) << entry.name;
   }
 }
 
@@ -121,10 +121,10 @@ struct Step {
   QPoint before, first, last, after;
 };
 
-Step Across(const ControlSpec& spec) {
-  const QRect place = Scaled(spec.place);
-  if (spec.kind == ControlKind::line) {
-    const int x = place.center().x(), top = place.top(), thick = kScale * spec.lineWidth;
+Step Across(const ControlRow& entry) {
+  const QRect place = Scaled(entry.place);
+  if (entry.kind == ControlKind::line) {
+    const int x = place.center().x(), top = place.top(), thick = kScale * entry.lineWidth;
     return {{x, top - 1}, {x, top}, {x, top + thick - 1}, {x, top + thick}};
   }
   const int y = place.center().y(), left = place.left();
@@ -133,7 +133,7 @@ Step Across(const ControlSpec& spec) {
 
 TEST_F(HighDpiTest, FramesAndRulesAreTwiceAsFarAndTwiceAsThick) {
   for (const char* name : {"Shape1", "Shape2", "Shape4", "Line1", "Line2"}) {
-    const Step step = Across(Spec(name));
+    const Step step = Across(Entry(name));
     const QRgb drawn = picture.pixel(step.first);
     EXPECT_NE(drawn, background) << name;
     EXPECT_EQ(picture.pixel(step.last), drawn) << name;
@@ -144,12 +144,12 @@ TEST_F(HighDpiTest, FramesAndRulesAreTwiceAsFarAndTwiceAsThick) {
 
 // Enlarged text would be made of 2-by-2 blocks of one colour and no taller than before.
 TEST_F(HighDpiTest, LabelTextIsDrawnAtTwiceItsHeightAndSharp) {
-  for (const ControlSpec& spec : Layout()) {
-    if (spec.kind != ControlKind::label) continue;
-    const auto* label = window->findChild<QLabel*>(ToQString(spec.name));
+  for (const ControlRow& entry : Layout()) {
+    if (entry.kind != ControlKind::label) continue;
+    const auto* label = window->findChild<QLabel*>(ToQString(entry.name));
     const QFontMetrics metrics(label->font());
     // Only as far as the text runs: a label's far end may lie under the box it names.
-    QRect place = Scaled(spec.place);
+    QRect place = Scaled(entry.place);
     place.setWidth(std::min(place.width(), kScale * metrics.horizontalAdvance(label->text())));
     int inkTop = place.bottom(), inkBottom = place.top(), blocks = 0, mixed = 0;
     for (int y = place.top(); y + 1 <= place.bottom(); y += kScale) {
@@ -164,11 +164,11 @@ TEST_F(HighDpiTest, LabelTextIsDrawnAtTwiceItsHeightAndSharp) {
                  picture.pixel(x + 1, y + 1) != corner;
       }
     }
-    ASSERT_GT(blocks, 0) << spec.name << " shows no text";
-    EXPECT_GT(mixed * 2, blocks) << spec.name << ": " << mixed << " of " << blocks
+    ASSERT_GT(blocks, 0) << entry.name << " shows no text";
+    EXPECT_GT(mixed * 2, blocks) << entry.name << ": " << mixed << " of " << blocks
                                  << " inked blocks are finer than a pixel doubled";
     const int height = metrics.tightBoundingRect(label->text()).height();
-    EXPECT_NEAR(inkBottom - inkTop + 1, kScale * height, 4) << spec.name;
+    EXPECT_NEAR(inkBottom - inkTop + 1, kScale * height, 4) << entry.name;
   }
 }
 

@@ -46,9 +46,9 @@ QRect PixelRect(const Twips& t) {
   return {Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height)};
 }
 
-const ControlSpec& Spec(std::string_view name) {
-  for (const ControlSpec& spec : Layout()) {
-    if (spec.name == name) return spec;
+const ControlRow& Entry(std::string_view name) {
+  for (const ControlRow& entry : Layout()) {
+    if (entry.name == name) return entry;
   }
   throw std::logic_error("no such control");
 }
@@ -106,13 +106,13 @@ TEST_F(ThemeTest, TheWindowAndEveryLabelStandOnTheWindowColourInTheTextColour) {
   for (const Drawing& d : drawings) {
     SCOPED_TRACE(d.arrival);
     EXPECT_EQ(d.At(2, 2), kWindow) << "the window's own background";
-    for (const ControlSpec& spec : Layout()) {
-      if (spec.kind != ControlKind::label && spec.kind != ControlKind::optionButton) continue;
-      const QRect area = PixelRect(spec.place);
-      EXPECT_EQ(d.At(area.left() + 1, area.bottom()), kWindow) << spec.name;
-      const QColor expected = spec.name == "Label5" ? kLabel5Blue : kText;
+    for (const ControlRow& entry : Layout()) {
+      if (entry.kind != ControlKind::label && entry.kind != ControlKind::optionButton) continue;
+      const QRect area = PixelRect(entry.place);
+      EXPECT_EQ(d.At(area.left() + 1, area.bottom()), kWindow) << entry.name;
+      const QColor expected = entry.name == "Label5" ? kLabel5Blue : kText;
       EXPECT_LT(Distance(d.InkIn(area, kWindow), expected), 60)
-          << spec.name << " is written in " << d.InkIn(area, kWindow).name().toStdString();
+          << entry.name << " is written in " << d.InkIn(area, kWindow).name().toStdString();
     }
   }
 }
@@ -132,11 +132,11 @@ TEST_F(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
   for (const Drawing& d : drawings) {
     SCOPED_TRACE(d.arrival);
     for (const Case& c : cases) {
-      const ControlSpec& spec = Spec(c.name);
-      const QPoint start(Pixels(spec.place.left), Pixels(spec.place.top));
-      const QPoint onIt = spec.kind == ControlKind::line
-                              ? start + QPoint(Pixels(spec.place.width) / 2, 0)
-                              : start + QPoint(0, Pixels(spec.place.height) / 2);
+      const ControlRow& entry = Entry(c.name);
+      const QPoint start(Pixels(entry.place.left), Pixels(entry.place.top));
+      const QPoint onIt = entry.kind == ControlKind::line
+                              ? start + QPoint(Pixels(entry.place.width) / 2, 0)
+                              : start + QPoint(0, Pixels(entry.place.height) / 2);
       EXPECT_EQ(d.At(onIt.x(), onIt.y()), c.colour) << c.name;
     }
   }
@@ -146,18 +146,18 @@ TEST_F(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
   for (const Drawing& d : drawings) {
     SCOPED_TRACE(d.arrival);
     for (const char* name : {"txtWeight", "txtHip", "txtAnswer", "txtIdeal", "txtWhr"}) {
-      const QRect box = PixelRect(Spec(name).place);
+      const QRect box = PixelRect(Entry(name).place);
       EXPECT_EQ(d.At(box.right() - 3, box.center().y()), kBase) << name;
       EXPECT_LT(Distance(d.InkIn(box.adjusted(3, 3, -3, -3), kBase), kText), 60) << name;
     }
     for (const char* name : {"Command1", "cmdWeight", "Command2", "Command3"}) {
-      const QRect button = PixelRect(Spec(name).place);
+      const QRect button = PixelRect(Entry(name).place);
       const QColor face = d.At(button.left() + 4, button.center().y());
       EXPECT_LT(Distance(face, kButton), 80)
           << name << " has the face " << face.name().toStdString();
       EXPECT_LT(Distance(d.InkIn(button.adjusted(4, 4, -4, -4), face), kText), 60) << name;
     }
-    const QRect strip = PixelRect(Spec("Picture3").place);
+    const QRect strip = PixelRect(Entry("Picture3").place);
     EXPECT_EQ(d.At(strip.left(), strip.center().y()), kText) << "Picture3's border";
   }
 }

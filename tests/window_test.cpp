@@ -75,16 +75,17 @@ TEST_F(WindowTest, ClientAreaAndEveryControlSitWhereTheLayoutPutsThem) {
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
-  for (const ControlSpec& spec : Layout()) {
-    const QString name = QString::fromUtf8(spec.name.data(), spec.name.size());
+  for (const ControlRow& entry : Layout()) {
+    const QString name = QString::fromUtf8(entry.name.data(), entry.name.size());
     QWidget* widget = window->findChild<QWidget*>(name);
-    ASSERT_NE(widget, nullptr) << spec.name;
-    const Twips& t = spec.place;
+    ASSERT_NE(widget, nullptr) << entry.name;
+    const Twips& t = entry.place;
     const QRect expected =
-        spec.kind == ControlKind::line
-            ? QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width) + spec.lineWidth, spec.lineWidth)
+        entry.kind == ControlKind::line
+            ? QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width) + entry.lineWidth,
+                    entry.lineWidth)
             : QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height));
-    EXPECT_EQ(widget->geometry(), expected) << spec.name;
+    EXPECT_EQ(widget->geometry(), expected) << entry.name;
   }
   EXPECT_EQ(control("txtWeight")->geometry(), QRect(152, 40, 41, 19));
   EXPECT_EQ(control("Picture3")->geometry(), QRect(0, 512, 497, 9));
@@ -100,11 +101,11 @@ TEST_F(WindowTest, ResizingMovesAndScalesNothing) {
 }
 
 TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
-  for (const ControlSpec& spec : Layout()) {
-    if (spec.text.empty()) continue;
-    const QString name = QString::fromUtf8(spec.name.data(), spec.name.size());
+  for (const ControlRow& entry : Layout()) {
+    if (entry.text.empty()) continue;
+    const QString name = QString::fromUtf8(entry.name.data(), entry.name.size());
     QWidget* widget = window->findChild<QWidget*>(name);
-    const QString text = QString::fromUtf8(spec.text.data(), spec.text.size());
+    const QString text = QString::fromUtf8(entry.text.data(), entry.text.size());
     const QFontMetrics metrics(widget->font());
     int room = widget->width();
     if (auto* option = qobject_cast<QRadioButton*>(widget)) {
@@ -115,8 +116,8 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
     } else if (qobject_cast<QPushButton*>(widget)) {
       room -= 2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin);
     }
-    EXPECT_LE(metrics.horizontalAdvance(text), room) << spec.name;
-    EXPECT_LE(metrics.height(), widget->height()) << spec.name;
+    EXPECT_LE(metrics.horizontalAdvance(text), room) << entry.name;
+    EXPECT_LE(metrics.height(), widget->height()) << entry.name;
   }
 }
 

@@ -84,17 +84,18 @@ QFont FontOf(FontFace face) {
 // A frame or a rule, drawn in its palette colour; it takes no input.
 class Decoration : public QWidget {
  public:
-  Decoration(const ControlSpec& spec, QWidget* parent)
-      : QWidget(parent), outline_(spec.kind == ControlKind::outlineRectangle),
-        colour_(RoleOf(spec.colour)) {
+  Decoration(const ControlRow& entry, QWidget* parent)
+      : QWidget(parent),
+        outline_(entry.kind == ControlKind::outlineRectangle),
+        colour_(RoleOf(entry.colour)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (outline_) {
-      setGeometry(PixelRect(spec.place));
+      setGeometry(PixelRect(entry.place));
     } else {
-      const QPoint from(Pixels(spec.place.left), Pixels(spec.place.top));
-      const QPoint to(Pixels(spec.place.left + spec.place.width),
-                      Pixels(spec.place.top + spec.place.height));
-      setGeometry(QRect(from, to + QPoint(spec.lineWidth - 1, spec.lineWidth - 1)));
+      const QPoint from(Pixels(entry.place.left), Pixels(entry.place.top));
+      const QPoint to(Pixels(entry.place.left + entry.place.width),
+                      Pixels(entry.place.top + entry.place.height));
+      setGeometry(QRect(from, to + QPoint(entry.lineWidth - 1, entry.lineWidth - 1)));
     }
   }
 
@@ -123,10 +124,10 @@ class Decoration : public QWidget {
 // paint collects the result.
 class PictureStrip : public QFrame {
  public:
-  PictureStrip(const ControlSpec& spec, QWidget* parent) : QFrame(parent) {
+  PictureStrip(const ControlRow& entry, QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
-    setGeometry(PixelRect(spec.place));
+    setGeometry(PixelRect(entry.place));
     decoding_ = std::async(std::launch::async, [shown = contentsRect().size()] {
       QImageReader reader(":/picture.jpg");
       reader.setClipRect(QRect(QPoint(0, 0), shown));
@@ -173,7 +174,7 @@ frmMain::frmMain(QWidget* parent)
   // a face that nothing at start draws with; message boxes and tooltips keep the desktop's.
   const QFont desktopFont = QApplication::font();
   QApplication::setFont(font());
-  for (const ControlSpec& spec : Layout()) createControl(spec);
+  for (const ControlRow& entry : Layout()) createControl(entry);
   QApplication::setFont(desktopFont);
   for (const auto& [label, box] : BoxLabels()) {
     auto* text = findChild<QLabel*>(ToQString(label));
@@ -186,10 +187,10 @@ frmMain::frmMain(QWidget* parent)
   boxes_[static_cast<int>(Box::txtWeight)]->setFocus();
 }
 
-void frmMain::createControl(const ControlSpec& spec) {
-  const QString text = ToQString(spec.text);
+void frmMain::createControl(const ControlRow& entry) {
+  const QString text = ToQString(entry.text);
   QWidget* widget = nullptr;
-  switch (spec.kind) {
+  switch (entry.kind) {
     case ControlKind::label: {
       auto* label = new QLabel(text, this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -199,15 +200,16 @@ void frmMain::createControl(const ControlSpec& spec) {
     case ControlKind::textBox:
     case ControlKind::readOnlyTextBox: {
       auto* edit = new QLineEdit(this);
-      edit->setReadOnly(spec.kind == ControlKind::readOnlyTextBox);
-      const auto named = std::ranges::find(kBoxNames, spec.name, &std::pair<std::string_view, Box>::first);
+      edit->setReadOnly(entry.kind == ControlKind::readOnlyTextBox);
+      const auto named =
+          std::ranges::find(kBoxNames, entry.name, &std::pair<std::string_view, Box>::first);
       boxes_[static_cast<int>(named->second)] = edit;
       widget = edit;
       break;
     }
     case ControlKind::optionButton: {
       auto* option = new QRadioButton(text, this);
-      options_[spec.name == "Male" ? 0 : 1] = option;
+      options_[entry.name == "Male" ? 0 : 1] = option;
       sexGroup_.addButton(option);
       widget = option;
       break;
@@ -215,36 +217,36 @@ void frmMain::createControl(const ControlSpec& spec) {
     case ControlKind::pushButton: {
       auto* button = new QPushButton(text, this);
       button->setAutoDefault(false);
-      button->setAccessibleDescription(ToQString(spec.tooltip));
+      button->setAccessibleDescription(ToQString(entry.tooltip));
       widget = button;
       break;
     }
     case ControlKind::outlineRectangle:
     case ControlKind::line:
-      widget = new Decoration(spec, this);
+      widget = new Decoration(entry, this);
       break;
     case ControlKind::pictureBox: {
-      auto* picture = new PictureStrip(spec, this);
+      auto* picture = new PictureStrip(entry, this);
       picture->setFocusPolicy(Qt::StrongFocus);
-      picture->setForegroundRole(RoleOf(spec.colour));
+      picture->setForegroundRole(RoleOf(entry.colour));
       widget = picture;
       break;
     }
   }
 
-  widget->setObjectName(ToQString(spec.name));
-  widget->setFont(FontOf(spec.font));
-  if (spec.kind != ControlKind::line && spec.kind != ControlKind::outlineRectangle) {
-    widget->setGeometry(PixelRect(spec.place));
+  widget->setObjectName(ToQString(entry.name));
+  widget->setFont(FontOf(entry.font));
+  if (entry.kind != ControlKind::line && entry.kind != ControlKind::outlineRectangle) {
+    widget->setGeometry(PixelRect(entry.place));
   }
-  if (!spec.tooltip.empty()) widget->setToolTip(ToQString(spec.tooltip));
-  if (spec.background != SystemColour::none) {
-    widget->setBackgroundRole(RoleOf(spec.background));
+  if (!entry.tooltip.empty()) widget->setToolTip(ToQString(entry.tooltip));
+  if (entry.background != SystemColour::none) {
+    widget->setBackgroundRole(RoleOf(entry.background));
     widget->setAutoFillBackground(true);
   }
-  if (spec.textRgb) {
+  if (entry.textRgb) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(*spec.textRgb));
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(*entry.textRgb));
     widget->setPalette(palette);
   }
 }
@@ -260,11 +262,11 @@ void frmMain::connectButtons() {
 }
 
 void frmMain::createTabOrder() {
-  std::vector<const ControlSpec*> focusable;
-  for (const ControlSpec& spec : Layout()) {
-    if (TakesFocus(spec.kind)) focusable.push_back(&spec);
+  std::vector<const ControlRow*> focusable;
+  for (const ControlRow& entry : Layout()) {
+    if (TakesFocus(entry.kind)) focusable.push_back(&entry);
   }
-  std::ranges::sort(focusable, {}, &ControlSpec::tab);
+  std::ranges::sort(focusable, {}, &ControlRow::tab);
   for (std::size_t i = 1; i < focusable.size(); ++i) {
     setTabOrder(findChild<QWidget*>(ToQString(focusable[i - 1]->name)),
                 findChild<QWidget*>(ToQString(focusable[i]->name)));

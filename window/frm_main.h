@@ -31,7 +31,7 @@ class frmMain : public QWidget, public WindowSurface {
   const WindowState& state() const { return state_; }
 
  private:
-  void createControl(const ControlSpec& spec);
+  void createControl(const ControlRow& entry);
   void connectButtons();
   void createTabOrder();
 

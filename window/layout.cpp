@@ -7,9 +7,9 @@ using enum ControlKind;
 using enum FontFace;
 using enum SystemColour;
 
-// One control a row, in the order of the layout's own tables.
+// One control a row: frames and rules first, then the controls group by group.
 // clang-format off
-constexpr ControlSpec kLayout[] = {
+constexpr ControlRow kLayout[] = {
     // name, kind, text, {left, top, width, height}, tab, font, background, colour, tooltip, ...
     {"Shape1", outlineRectangle, "", {120, 480, 3375, 2655}, kNoTab, window, none, activeCaption},
     {"Shape2", outlineRectangle, "", {120, 3240, 3375, 975}, kNoTab, window, none, windowBackground},
@@ -70,7 +70,7 @@ constexpr LabelFor kBoxLabels[] = {
 
 }  // namespace
 
-std::span<const ControlSpec> Layout() { return kLayout; }
+std::span<const ControlRow> Layout() { return kLayout; }
 std::span<const LabelFor> BoxLabels() { return kBoxLabels; }
 
 }  // namespace bodymeasures

@@ -46,7 +46,7 @@ constexpr int Pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPe
 inline constexpr Twips kClientArea{3045, 1245, 6330, 8535};
 inline constexpr int kNoTab = -1;
 
-struct ControlSpec {
+struct ControlRow {
   std::string_view name;
   ControlKind kind;
   std::string_view text;
@@ -61,7 +61,7 @@ struct ControlSpec {
 };
 
 // Frames and lines come first so that they lie beneath everything drawn over them.
-std::span<const ControlSpec> Layout();
+std::span<const ControlRow> Layout();
 
 // Which label names which box, for the screen reader and for the label's mnemonic buddy.
 struct LabelFor {
