@@ -94,6 +94,7 @@ struct Drawing {
 class ThemeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
     drawings = {{"built under the dark palette", DrawnWindow(false)},
                 {"dark palette arriving while open", DrawnWindow(true)}};
     drawings.front().picture.save(BODY_SCREENSHOT_DIR "/theme_dark.png");
@@ -164,12 +165,3 @@ TEST_F(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
 
 }  // namespace
 }  // namespace bodymeasures
-
-int main(int argc, char* argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LC_ALL", "en_US.UTF-8");
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create("Fusion"));
-  return RUN_ALL_TESTS();
-}

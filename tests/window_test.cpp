@@ -239,12 +239,3 @@ TEST_F(WindowTest, ScreenReadersGetEachBoxsLabelAndEachButtonsTooltip) {
 
 }  // namespace
 }  // namespace bodymeasures
-
-int main(int argc, char* argv[]) {
-  // Headless, and in one fixed locale, whatever the machine running the tests has.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("LC_ALL", "en_US.UTF-8");
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication application(argc, argv);
-  return RUN_ALL_TESTS();
-}
