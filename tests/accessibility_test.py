@@ -85,7 +85,7 @@ class AccessibilityTest(unittest.TestCase):
         if self.program.poll() is not None:
             self.fail(f"the program ended with status {self.program.returncode} at start")
         self.assertIsNotNone(self.application, "the program never joined the accessibility bus")
-        self.window = wait_for(lambda: self.top_level(TITLE, pyatspi.ROLE_FILLER))
+        self.window = wait_for(lambda: self.top_level(TITLE, pyatspi.ROLE_FRAME))
         self.assertIsNotNone(self.window, "its window never showed in the accessible tree")
 
     def end_program(self):

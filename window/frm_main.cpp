@@ -1,5 +1,6 @@
 #include "window/frm_main.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFrame>
@@ -149,6 +150,12 @@ class PictureStrip : public QFrame {
   QImage picture_;
 };
 
+// A plain QWidget reads to a screen reader as a filler; the calculator's window is a window.
+QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
+  auto* window = dynamic_cast<frmMain*>(object);
+  return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 bool TakesFocus(ControlKind kind) {
   return kind == ControlKind::textBox || kind == ControlKind::readOnlyTextBox ||
          kind == ControlKind::optionButton || kind == ControlKind::pushButton ||
@@ -162,6 +169,7 @@ frmMain::frmMain(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       conventions_(ConventionsOf(QLocale::system())) {
   InitialiseResources();
+  QAccessible::installFactory(AccessibleWindow);  // once: a factory already there is kept as is
   setObjectName("frmMain");
   setWindowTitle(kApplicationTitle);
   setFont(FontOf(FontFace::window));
@@ -228,6 +236,7 @@ void frmMain::createControl(const ControlRow& entry) {
     case ControlKind::pictureBox: {
       auto* picture = new PictureStrip(entry, this);
       picture->setFocusPolicy(Qt::StrongFocus);
+      picture->setAccessibleName("Photograph");
       picture->setForegroundRole(RoleOf(entry.colour));
       widget = picture;
       break;
