@@ -12,37 +12,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-// Xlib's macros (None, Status, Bool) clash with names in the headers above, so it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/x_session.h"
 
 extern char** environ;
 
+namespace bodymeasures {
 namespace {
-
-using namespace std::chrono_literals;
-constexpr const char* kTitle = "Body Mass Index Calculator";
 
 // The client area in pixels, as the layout gives it in twips.
 constexpr int kLeft = 203, kTop = 83, kWidth = 422, kHeight = 569;
-
-struct Point {
-  int x, y;
-};
-// Centres of controls, in window coordinates.
-constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kDisplayBmi{56, 548}, kExit{340, 548};
 constexpr Point kAnswerBoxCorner{180, 356};
-
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 20s) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(20ms)) {
-    if (condition()) return true;
-  }
-  return false;
-}
 
 class RealWindowTest : public ::testing::Test {
  protected:
@@ -52,34 +33,21 @@ class RealWindowTest : public ::testing::Test {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     char* argv[] = {const_cast<char*>(BODY_PROGRAM), nullptr};
     ASSERT_EQ(posix_spawn(&pid, BODY_PROGRAM, nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow()).has_value(); }))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const std::vector<Window> windows = ProgramWindows(display);
+          if (!windows.empty()) window = windows.front();
+          return window.has_value();
+        },
+        20s))
         << "the program's window was never mapped";
-    ASSERT_TRUE(WaitFor([&] { return !Uniform(Grab(), QRect(0, 0, kWidth, kHeight)); }))
+    ASSERT_TRUE(WaitFor([&] { return !Uniform(Grab(), QRect(0, 0, kWidth, kHeight)); }, 20s))
         << "the window never showed its content";
   }
 
   void TearDown() override {
     if (pid > 0 && !exitStatus) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
     if (display) XCloseDisplay(display);
-  }
-
-  std::optional<Window> FindWindow() {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::optional<Window> found;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      XWindowAttributes attributes;
-      if (XFetchName(display, children[i], &name) && name == std::string(kTitle) &&
-          XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-      if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
   }
 
   QImage Grab() {
@@ -101,24 +69,6 @@ class RealWindowTest : public ::testing::Test {
       }
     }
     return true;
-  }
-
-  void Click(Point at) {
-    XTestFakeMotionEvent(display, -1, kLeft + at.x, kTop + at.y, 0);
-    XTestFakeButtonEvent(display, 1, True, 0);
-    XTestFakeButtonEvent(display, 1, False, 0);
-    XFlush(display);
-    std::this_thread::sleep_for(100ms);
-  }
-
-  void Type(const char* keysyms[]) {
-    for (; *keysyms; ++keysyms) {
-      const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(*keysyms));
-      XTestFakeKeyEvent(display, key, True, 0);
-      XTestFakeKeyEvent(display, key, False, 0);
-    }
-    XFlush(display);
-    std::this_thread::sleep_for(100ms);
   }
 
   bool Ended() {
@@ -149,35 +99,26 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
 
   const QRect answer(kAnswerBoxCorner.x, kAnswerBoxCorner.y, 30, 10);
   EXPECT_TRUE(Uniform(Grab(), answer));
-  Click(kWeightBox);
-  const char* weight[] = {"7", "0", nullptr};
-  Type(weight);
-  Click(kHeightBox);
-  const char* height[] = {"1", "period", "7", "5", nullptr};
-  Type(height);
-  Click(kDisplayBmi);
+  Click(display, *window, kWeightBox);
+  Type(display, {"7", "0"});
+  Click(display, *window, kHeightBox);
+  Type(display, {"1", "period", "7", "5"});
+  Click(display, *window, kDisplayBmi);
   EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), answer); }, 5s)) << "no index was shown";
   Save(Grab(), "real_window_result.png");
 
-  Click(kExit);
+  Click(display, *window, kExit);
   ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "Exit did not end the program";
   EXPECT_TRUE(WIFEXITED(*exitStatus));
   EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
 }
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = *window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, *window, False, NoEventMask, &event);
-  XFlush(display);
+  Close(display, *window);
   ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "closing the window did not end it";
   EXPECT_TRUE(WIFEXITED(*exitStatus));
   EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
 }
 
 }  // namespace
+}  // namespace bodymeasures

@@ -19,37 +19,18 @@
 #include <thread>
 #include <vector>
 
-// Xlib's macros (None, Status, Bool) clash with names in the headers above, so it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "tests/x_session.h"
 
 extern char** environ;
 
+namespace bodymeasures {
 namespace {
 
-using namespace std::chrono_literals;
-constexpr const char* kTitle = "Body Mass Index Calculator";
 constexpr const char* kTraceName = "stays_local.strace";
 const std::string kTrace = std::string(BODY_TRACE_DIR "/") + kTraceName;
 constexpr const char* kCalls =
     "trace=socket,connect,open,openat,creat,truncate,rename,renameat,renameat2,link,linkat,"
     "symlink,symlinkat,mknod,mknodat";
-
-struct Point {
-  int x, y;
-};
-// Centres of controls, in window coordinates.
-constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kDisplayBmi{56, 548};
-
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(20ms)) {
-    if (condition()) return true;
-  }
-  return false;
-}
 
 class StaysLocalTest : public ::testing::Test {
  protected:
@@ -74,57 +55,7 @@ class StaysLocalTest : public ::testing::Test {
     if (display) XCloseDisplay(display);
   }
 
-  std::vector<Window> Windows() {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    std::vector<Window> found;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      char* name = nullptr;
-      XWindowAttributes attributes;
-      if (XFetchName(display, children[i], &name) && name == std::string(kTitle) &&
-          XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found.push_back(children[i]);
-      }
-      if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  void Click(Window window, Point at) {
-    Window child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), at.x, at.y, &x, &y, &child);
-    XTestFakeMotionEvent(display, -1, x, y, 0);
-    XTestFakeButtonEvent(display, 1, True, 0);
-    XTestFakeButtonEvent(display, 1, False, 0);
-    XFlush(display);
-    std::this_thread::sleep_for(200ms);
-  }
-
-  void Type(std::initializer_list<const char*> keysyms) {
-    for (const char* keysym : keysyms) {
-      const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym));
-      XTestFakeKeyEvent(display, key, True, 0);
-      XTestFakeKeyEvent(display, key, False, 0);
-    }
-    XFlush(display);
-    std::this_thread::sleep_for(200ms);
-  }
-
-  void Close(Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-  }
+  std::vector<Window> Windows() { return ProgramWindows(display); }
 
   bool Ended() {
     if (waitpid(pid, &status, WNOHANG) != pid) return false;
@@ -166,16 +97,16 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
       << "the program's window was never mapped";
   const Window main = windows.front();
   std::this_thread::sleep_for(500ms);
-  Click(main, kDisplayBmi);
+  Click(display, main, kDisplayBmi);
   EXPECT_TRUE(WaitFor([&] { return Windows().size() == 2; }, 20s)) << "no message box opened";
-  Type({"Return"});
+  Type(display, {"Return"});
   EXPECT_TRUE(WaitFor([&] { return Windows().size() == 1; }, 20s)) << "the message box stayed";
-  Click(main, kWeightBox);
-  Type({"7", "0"});
-  Click(main, kHeightBox);
-  Type({"1", "period", "7", "5"});
-  Click(main, kDisplayBmi);
-  Close(main);
+  Click(display, main, kWeightBox);
+  Type(display, {"7", "0"});
+  Click(display, main, kHeightBox);
+  Type(display, {"1", "period", "7", "5"});
+  Click(display, main, kDisplayBmi);
+  Close(display, main);
   ASSERT_TRUE(WaitFor([&] { return Ended(); }, 30s)) << "closing the window did not end it";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
@@ -210,3 +141,4 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
 }
 
 }  // namespace
+}  // namespace bodymeasures

@@ -1,0 +1,93 @@
+// What the tests that run the real program under Xvfb share: waiting with a limit, finding the
+// program's window on the X server, and clicking, typing and closing it as a user would.
+// Xlib's macros (None, Status, Bool) clash with names in other headers: include this one last.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bodymeasures {
+
+using namespace std::chrono_literals;
+
+inline constexpr const char* kProgramTitle = "Body Mass Index Calculator";
+
+struct Point {
+  int x, y;
+};
+// Centres of controls, in window coordinates.
+inline constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kDisplayBmi{56, 548},
+    kExit{340, 548};
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(20ms)) {
+    if (condition()) return true;
+  }
+  return false;
+}
+
+// The program's top-level windows that are mapped: its main window, and a message box while one
+// is open.
+inline std::vector<Window> ProgramWindows(Display* display) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> found;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[i], &name) && name == std::string(kProgramTitle) &&
+        XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable) {
+      found.push_back(children[i]);
+    }
+    if (name) XFree(name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+inline void Click(Display* display, Window window, Point at) {
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), at.x, at.y, &x, &y, &child);
+  XTestFakeMotionEvent(display, -1, x, y, 0);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XFlush(display);
+  std::this_thread::sleep_for(200ms);
+}
+
+inline void Type(Display* display, std::initializer_list<const char*> keysyms) {
+  for (const char* keysym : keysyms) {
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display, key, True, 0);
+    XTestFakeKeyEvent(display, key, False, 0);
+  }
+  XFlush(display);
+  std::this_thread::sleep_for(200ms);
+}
+
+// What the close box does: the window manager's request to close the window.
+inline void Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace bodymeasures
