@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build & run by hand (not part of the normal build): g++ -std=c++20 -O2 -fPIC make_picture.cpp -o
 // make_picture $(pkg-config --cflags --libs Qt6Gui) && ./make_picture picture.jpg
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The least a Qt Widgets window costs to start: what the program's own start-up is compared with.
 #include <QApplication>
 #include <QLabel>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // From a click on Display weight category to its last result box written, through frmMain's real
 // widgets on the offscreen platform: the mouse events, the button, the action, the four boxes.
 #include <benchmark/benchmark.h>

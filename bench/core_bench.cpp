@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The core's number readers and display form, and a whole Display weight category on a light
 // window surface, each timed beside its floor: what std::to_chars and std::from_chars take for the
 // same texts and numbers.

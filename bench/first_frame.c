@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a command and reports how long its first top-level window takes to be mapped and to show
 // real content, plus the process's peak resident memory at that moment.
 #define _POSIX_C_SOURCE 200809L

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Google Benchmark's console report, followed by a table that sets each operation beside its
 // floor: the median, over the repetitions, of the operation's time divided by the floor's time in
 // the same repetition.

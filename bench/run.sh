@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the benchmarks and runs them all: the core beside its floors, a click through the real
 # widgets, and the program's start-up beside a bare Qt window. Prints the figures and the goals
 # they are read against; it judges nothing and fails only when a benchmark cannot run.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Compares programs' start-up with a bare Qt Widgets window: time to the first mapped window, time
 # to the first frame with content, and peak resident memory at that frame.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two calculation actions on a recording fake surface with any box texts, sex and
 // conventions. Input: one byte (bit 0 picks Display weight category, bits 1 and 2 check Male and
 // Female), then weight, height, waist, hip, decimal separator and group separator, NUL between

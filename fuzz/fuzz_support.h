@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the fuzz targets share: cutting the input into fields, the conventions a locale can give,
 // the shape of a displayed number, and how a broken property is reported.
 #pragma once

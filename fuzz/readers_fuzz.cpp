@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // LeadingNumber and WholeNumber on any bytes under any conventions. Input: the text, then
 // optionally NUL, decimal separator, NUL, group separator (en_US's "." and "," when absent).
 #include <cmath>

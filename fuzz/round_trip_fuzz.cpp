@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The round trip of a double through its display form, against an oracle that shares no code
 // with the core: to_chars in scientific form with 14 fraction digits (15 significant), read back
 // with from_chars. Input: 8 bytes of a double, then the decimal separator, NUL, group separator.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The formulas of the calculator: squared height, body mass index, ideal weight range,
 // waist-to-hip ratio and the weight category that weighs the last two together.
 #pragma once

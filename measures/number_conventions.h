@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the user writes numbers: the separators their locale uses, handed to the core as a value
 // so that the core never asks the process which locale it runs in.
 #pragma once

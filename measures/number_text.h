@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Turning typed text into numbers and numbers back into text for the boxes. Two readers with
 // different rules: LeadingNumber (weight, waist, hip) and WholeNumber (height, in the user's
 // conventions).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Where the program and its desktop entry, icon and AppStream metainfo go on install, and how
 # cpack turns that into a Debian package.
 include(GNUInstallDirs)

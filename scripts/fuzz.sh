@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzz targets with clang (the "fuzz" preset) and runs them from the seed corpus in
 # fuzz/corpus with a fixed seed; any finding makes the script fail.
 #   scripts/fuzz.sh --seconds 20   each target in turn for 20 s, from the seeds alone (the test

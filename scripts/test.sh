@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up a fresh Debian machine, builds everything and runs the whole test suite, the test in a
 # real X window (under Xvfb) included.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program as a screen reader meets it, through the desktop's accessibility bus: what
 each control is called, and one whole Display weight category driven through the bridge alone.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The four actions against a recording fake surface: the order of the checks, the exact
 // messages, which boxes are written and in which order, and what is left alone.
 #include "window/actions.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window surface for tests: boxes and options in memory, and a log of every call that changes
 // what the user would see (writes, clears, messages, the end of the program).
 #pragma once

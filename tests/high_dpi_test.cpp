@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain in a real X window (run under Xvfb) at QT_SCALE_FACTOR=2: the window is exactly twice
 // its size at twice its offset, every control is drawn at twice its place and size, and text is
 // drawn afresh at the larger size rather than enlarged. The picture goes into the build tree.

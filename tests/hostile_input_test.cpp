@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whatever is typed or pasted into frmMain's real widgets (offscreen): the longest texts a box
 // takes, Unicode that looks like digits or blanks, numbers beyond a double, lone signs and
 // points. Each action ends with one message and every box as it was, or with results that are

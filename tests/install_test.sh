@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary root and builds the Debian package: the program, its
 # desktop entry, icon and AppStream metainfo land where the desktop looks for them and pass the
 # desktop's own validators, and the package holds the same files and depends on what the program

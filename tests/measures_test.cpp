@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The core on its own: the two readers, the display forms, the rounding and the formulas, under
 // conventions passed in explicitly.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a step of a widget test and answers every message box it opens with the box's OK
 // button, as a user would, recording what each box said.
 #pragma once

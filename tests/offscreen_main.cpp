@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main of the tests that drive real widgets: headless, and in one fixed locale, whatever the
 // machine running the tests has.
 #include <gtest/gtest.h>

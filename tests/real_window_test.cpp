@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program in a real X window (run under Xvfb): its window is mapped at its place and
 // size, a typed weight and height and a click give a result, and Exit and the close box end it
 // with status 0. Screenshots go into the build tree.

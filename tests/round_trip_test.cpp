@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Generated doubles through their display form and back, under the conventions real locales
 // give through Qt: what DoubleText writes, WholeNumber reads as the 15-digit rounding, also with
 // the digits grouped and blanks around them. The oracle shares no code with the core: to_chars

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Nothing leaves the machine: the real program, traced with strace under Xvfb while it is used
 // (a message box, a calculation, the close box), opens no socket but local ones (the display's,
 // the accessibility bus's), connects nowhere else, and opens no regular file for writing.

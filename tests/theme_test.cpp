@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain under a dark theme (Fusion with a dark palette), drawn offscreen: the window, labels,
 // boxes, buttons, frames and rules all take their colours from the palette through the
 // system-colour table, and only Label5 keeps its fixed blue. The picture goes into the build tree.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // frmMain through its real widgets on the offscreen platform: the layout, the fonts, focus and
 // tab order, and each button's action as a user sees it, message boxes included.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the tests that run the real program under Xvfb share: waiting with a limit, finding the
 // program's window on the X server, and clicking, typing and closing it as a user would.
 // Xlib's macros (None, Status, Bool) clash with names in other headers: include this one last.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The four actions behind the push buttons, written only against WindowSurface and the core so
 // that they run the same on real widgets and on a test's fake.
 #pragma once

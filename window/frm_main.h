@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The calculator's one window: real widgets built from the layout table, the window surface the
 // actions work on, and the range bounds it keeps between actions.
 #pragma once

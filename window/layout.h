@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window described as data: every control with its place in twips, its tab position, font,
 // colours and tooltip. frmMain builds its widgets from this one table.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the actions need of the window: the named boxes and options, a message box and the end
 // of the program. frmMain implements it over real widgets; the tests over a recording fake.
 #pragma once
