@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 
 set(BODY_APPLICATION_ID org.bodymeasures.Calculator)
 # The day the version in project() came out; change the two together, and give debian/changelog
-# the same version and day (the test VersionAgrees checks it).
+# the same version and day (the test ChangelogVersion checks it).
 set(BODY_RELEASE_DATE 2026-12-22)
 
 # The desktop finds the entry, and through it the icon, by this name.

@@ -43,7 +43,8 @@ appstream_report() {
   local report status=0
   report=$(appstreamcli "$1" --no-net --strict --pedantic "$2" 2>&1) || status=$?
   [ "$status" -eq 0 ] || { echo "$report"; return; }
-  grep -E '^ *[A-Z]: ' <<<"$report" | grep -v -E '^ *P: [^ ]+ cid-contains-uppercase-letter ' || true
+  grep -E '^ *[A-Z]: ' <<<"$report" |
+    grep -v -E '^ *P: [^ ]+ cid-contains-uppercase-letter ' || true
 }
 report=$(appstream_report validate "$metainfo")
 [ -z "$report" ] || fail "appstreamcli validate: $report"
