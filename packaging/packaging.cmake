@@ -1,12 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Where the program and its desktop entry, icon and AppStream metainfo go on install, and how
-# cpack turns that into a Debian package.
+# Where the program, its manual page, desktop entry, icon and AppStream metainfo go on install.
+# debian/ makes the Debian package from this install.
 include(GNUInstallDirs)
 
 set(BODY_APPLICATION_ID org.bodymeasures.Calculator)
-# The day the version in project() came out; change the two together.
+# The day the version in project() came out; change the two together, and give debian/changelog
+# the same version and day (the test ChangelogVersion checks it).
 set(BODY_RELEASE_DATE 2026-12-22)
 
 # The desktop finds the entry, and through it the icon, by this name.
@@ -27,19 +28,15 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BODY_APPLICATION_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${body_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME bodymeasures)
-set(CPACK_PACKAGE_VENDOR "Body measures developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for body mass index and weight category")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Type a weight and a height to see the body mass index and an ideal weight range; add the
-waist and hip circumferences and the sex to see the waist-to-hip ratio and a weight category.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Body measures developers")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window names Arial faces; Liberation's metric-compatible ones keep the text in its boxes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
-include(CPack)
+# The page carries the version; scdoc dates it from SOURCE_DATE_EPOCH, which the package build
+# sets from debian/changelog.
+find_program(BODY_SCDOC scdoc REQUIRED)
+set(body_man_source ${PROJECT_BINARY_DIR}/docs/bodymeasures.1.scd)
+set(body_man_page ${PROJECT_BINARY_DIR}/docs/bodymeasures.1)
+configure_file(${PROJECT_SOURCE_DIR}/docs/bodymeasures.1.scd.in ${body_man_source} @ONLY)
+add_custom_command(OUTPUT ${body_man_page}
+  COMMAND sh -c "\"$1\" <\"$2\" >\"$3.new\" && mv \"$3.new\" \"$3\"" scdoc ${BODY_SCDOC}
+    ${body_man_source} ${body_man_page}
+  DEPENDS ${body_man_source} VERBATIM)
+add_custom_target(man_page ALL DEPENDS ${body_man_page})
+install(FILES ${body_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

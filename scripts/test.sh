@@ -13,3 +13,6 @@ configure_and_build sanitize
 ctest --preset sanitize
 # A short run of every fuzz target from its seeds, with a fixed seed.
 bash "$root/scripts/fuzz.sh" --seconds 20
+# The Debian package, built as from a fresh clone and checked with lintian; it stays in
+# build-package/.
+bash "$root/scripts/build-package.sh"

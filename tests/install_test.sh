@@ -2,10 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Installs the build into a temporary root and builds the Debian package: the program, its
-# desktop entry, icon and AppStream metainfo land where the desktop looks for them and pass the
-# desktop's own validators, and the package holds the same files and depends on what the program
-# links and on the fonts it names.
+# Installs the build into a temporary root: the program, its manual page, desktop entry, icon and
+# AppStream metainfo land where man and the desktop look for them and pass the desktop's own
+# validators. scripts/build-package.sh checks the Debian package made from the same install.
 # Usage: install_test.sh BUILD_DIR APPLICATION_ID VERSION
 set -euo pipefail
 build=$1 id=$2 version=$3
@@ -19,9 +18,10 @@ usr="$scratch/root/usr"
 desktop="$usr/share/applications/$id.desktop"
 icon="$usr/share/icons/hicolor/scalable/apps/$id.svg"
 metainfo="$usr/share/metainfo/$id.metainfo.xml"
+man_page="$usr/share/man/man1/bodymeasures.1"
 
 [ -x "$usr/bin/bodymeasures" ] || fail "no program in bin"
-for file in "$desktop" "$icon" "$metainfo"; do
+for file in "$desktop" "$icon" "$metainfo" "$man_page"; do
   [ -f "$file" ] || fail "not installed: ${file#"$scratch/root"}"
 done
 
@@ -35,27 +35,21 @@ readelf -d "$usr/bin/bodymeasures" | grep -q -e RPATH -e RUNPATH && fail "the pr
 # Warnings and hints count as failures too: a valid entry makes the validator say nothing.
 report=$(desktop-file-validate "$desktop" 2>&1) || true
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-appstreamcli validate --no-net --strict "$metainfo" >/dev/null ||
-  fail "appstreamcli validate: $(appstreamcli validate --no-net --strict "$metainfo")"
-appstreamcli validate-tree --no-net --strict "$usr" >/dev/null ||
-  fail "appstreamcli validate-tree: $(appstreamcli validate-tree --no-net --strict "$usr")"
+# Strict fails on anything above a pedantic hint. Of those, only one is expected: the component
+# ID's last part is capitalised, as in the D-Bus style names the desktop entry and the icon share
+# with it (org.gnome.Calculator is another); the window reports that name to the desktop.
+# appstream_report validate|validate-tree PATH: what is left to mend, empty when nothing is.
+appstream_report() {
+  local report status=0
+  report=$(appstreamcli "$1" --no-net --strict --pedantic "$2" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || { echo "$report"; return; }
+  grep -E '^ *[A-Z]: ' <<<"$report" |
+    grep -v -E '^ *P: [^ ]+ cid-contains-uppercase-letter ' || true
+}
+report=$(appstream_report validate "$metainfo")
+[ -z "$report" ] || fail "appstreamcli validate: $report"
+report=$(appstream_report validate-tree "$usr")
+[ -z "$report" ] || fail "appstreamcli validate-tree: $report"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
-package=$(find "$scratch/package" -maxdepth 1 -name "bodymeasures_${version}_*.deb")
-if [ -z "$package" ]; then
-  fail "cpack built no bodymeasures_${version} package"
-else
-  depends=$(dpkg-deb -f "$package" Depends)
-  for needed in fonts-liberation libqt6widgets6 libqt6gui6 libstdc++6; do
-    [[ ", $depends" == *", $needed"[\ ,]* || ", $depends" == *", $needed" ]] ||
-      fail "the package does not depend on $needed: $depends"
-  done
-  dpkg-deb -x "$package" "$scratch/unpacked"
-  listing() { (cd "$1" && find . -type f | sort); }
-  [ "$(listing "$scratch/unpacked")" = "$(listing "$scratch/root")" ] ||
-    fail "the package holds other files than the install: $(diff <(listing "$scratch/root") \
-      <(listing "$scratch/unpacked"))"
-fi
-
-[ "$failures" -eq 0 ] && echo "installed, packaged and validated"
+[ "$failures" -eq 0 ] && echo "installed and validated"
 exit $((failures > 0))
