@@ -97,7 +97,7 @@ root_processes() {
 }
 
 cleanup() {
-  local status=$? pids mount
+  local status=$? pids
   set +e
   pids=$(root_processes)
   if [ -n "$pids" ]; then
@@ -111,8 +111,9 @@ cleanup() {
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
   fi
-  for mount in "$root/dev" "$root/proc"; do
-    mountpoint -q "$mount" && umount "$mount"
+  # Ours, and any debootstrap left behind when it was stopped; the innermost first.
+  grep -F " $work/" /proc/mounts | cut -d' ' -f2 | sort -r | while read -r mount; do
+    umount "$mount" || umount --lazy "$mount"
   done
   # Never remove a tree that still has /dev or /proc of this machine mounted inside it.
   if grep -qF " $work/" /proc/mounts; then
