@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
+# The ${...} in dpkg-query's formats are dpkg's, not the shell's.
+# shellcheck disable=SC2016
 
 # Installs a built package on a bare Debian 12 and checks that its window opens there: a
 # debootstrap --variant=minbase root, the package installed into it with apt-get and no
@@ -99,9 +101,9 @@ root_processes() {
 cleanup() {
   local status=$? pids
   set +e
-  pids=$(root_processes)
-  if [ -n "$pids" ]; then
-    kill -KILL $pids 2>/dev/null
+  mapfile -t pids < <(root_processes)
+  if [ ${#pids[@]} -gt 0 ]; then
+    kill -KILL "${pids[@]}" 2>/dev/null
     for _ in $(seq 50); do
       [ -z "$(root_processes)" ] && break
       sleep 0.1
@@ -221,7 +223,8 @@ done
 display=:$(cat "$work/display")
 
 # No session bus: Qt's attempt to start one fails, as it does on a machine without one.
-mkdir -m 0700 -p "$root/run/user/0"
+mkdir -p "$root/run/user"
+mkdir -m 0700 "$root/run/user/0"
 started=$(now)
 # Started as a plain command, not through a function, so that $! is the program itself.
 chroot "$root" /usr/bin/env -i "${root_environment[@]}" DISPLAY="$display" \
