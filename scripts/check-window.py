@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Checks the top-level window of a running process on an X display, or closes it.
+
+The window is a mapped child of the root window whose _NET_WM_PID is the process's. `wait` passes
+when such a window maps with the given client area and shows more than one colour: the server
+paints a new window in one colour (the black root, with Xvfb -br), so only the program's drawing
+gives more. It prints one line per finding and exits 0 when the window passed, 1 when not.
+`close` asks the window to close, as the close box does.
+"""
+
+import argparse
+import os
+import sys
+import time
+
+from Xlib import X, Xatom, display, error
+from Xlib.protocol import event
+
+
+def program_windows(dpy, pid):
+    """The mapped top-level windows of the process, with their attributes."""
+    net_wm_pid = dpy.intern_atom("_NET_WM_PID")
+    found = []
+    for window in dpy.screen().root.query_tree().children:
+        try:
+            owner = window.get_full_property(net_wm_pid, Xatom.CARDINAL)
+            if not owner or owner.value[0] != pid:
+                continue
+            if window.get_attributes().map_state == X.IsViewable:
+                found.append(window)
+        except error.XError:
+            pass  # a window of another client that went away between the two requests
+    return found
+
+
+def colours(window, width, height):
+    image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    depth_bytes = 4 if image.depth > 16 else 2
+    data = image.data
+    return len({data[i : i + depth_bytes] for i in range(0, len(data), depth_bytes)})
+
+
+def alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    # A process that has exited but not been reaped yet is no longer running the window.
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+
+
+def wait(dpy, pid, size, timeout):
+    want_width, want_height = (int(n) for n in size.split("x"))
+    deadline = time.monotonic() + timeout
+
+    window = None
+    while window is None:
+        windows = program_windows(dpy, pid)
+        if windows:
+            window = windows[0]
+        elif not alive(pid):
+            print("FAIL: the program ended before its window mapped")
+            return 1
+        elif time.monotonic() > deadline:
+            print(f"FAIL: no window of the program mapped within {timeout:g} s")
+            return 1
+        else:
+            time.sleep(0.05)
+
+    title = window.get_wm_name() or "(no title)"
+    geometry = window.get_geometry()
+    shown = f"{geometry.width}x{geometry.height}"
+    if (geometry.width, geometry.height) != (want_width, want_height):
+        print(f'FAIL: window "{title}" mapped with a {shown} client area, not {size}')
+        return 1
+    print(f'pass: window "{title}" mapped with a {shown} client area')
+
+    count = 1
+    while count <= 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
+        count = colours(window, geometry.width, geometry.height)
+    if count <= 1:
+        print("FAIL: the window shows one colour only: the program drew nothing in it")
+        return 1
+    print(f"pass: the window draws ({count} colours)")
+    return 0
+
+
+def close(dpy, pid):
+    protocols = dpy.intern_atom("WM_PROTOCOLS")
+    delete = dpy.intern_atom("WM_DELETE_WINDOW")
+    for window in program_windows(dpy, pid):
+        message = event.ClientMessage(
+            window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
+        )
+        window.send_event(message)
+    dpy.flush()
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--display", required=True)
+    parser.add_argument("--pid", type=int, required=True)
+    commands = parser.add_subparsers(dest="command", required=True)
+    wait_parser = commands.add_parser("wait")
+    wait_parser.add_argument("--size", required=True, help="WIDTHxHEIGHT of the client area")
+    wait_parser.add_argument("--timeout", type=float, default=30, help="seconds")
+    commands.add_parser("close")
+    arguments = parser.parse_args()
+    dpy = display.Display(arguments.display)
+    if arguments.command == "close":
+        return close(dpy, arguments.pid)
+    return wait(dpy, arguments.pid, arguments.size, arguments.timeout)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
