@@ -42,7 +42,7 @@ class Weston:
         self.log = os.path.join(self.runtime, "weston.log")
         # --debug lets weston-screenshooter in; the pixman renderer draws what it grabs.
         command = ["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
-                   "--width=1024", "--height=768", "--use-pixman", "--debug", "--idle-time=0"]
+                   "--width=640", "--height=700", "--use-pixman", "--debug", "--idle-time=0"]
         if xwayland:
             command.append("--xwayland")
         self.env = {k: v for k, v in os.environ.items()
@@ -101,6 +101,10 @@ class Run(bridge.AccessibilityTest):
         self.requests = os.path.join(self.weston.runtime, "requests.log")
         env = dict(self.weston.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_QPA_PLATFORM=self.platform, LC_ALL="en_US.UTF-8", **self.extra_env)
+        if "ASAN_OPTIONS" in env:
+            # libwayland's and Mesa's frames have no frame pointers: only the full unwinder
+            # finds the stacks that tests/lsan.supp names.
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         if self.platform == "wayland":
             env["WAYLAND_DEBUG"] = "client"
         else:
@@ -148,7 +152,13 @@ class Run(bridge.AccessibilityTest):
         self.press("Exit")
         self.assertIsNotNone(wait_for(lambda: self.program.poll() is not None, 30),
                              "Exit did not end the program")
-        self.assertEqual(self.program.returncode, 0)
+        self.assertEqual(self.program.returncode, 0, self.program_messages())
+
+    def program_messages(self):
+        """What the program wrote on standard error, without the protocol trace."""
+        with open(self.requests, errors="replace") as log:
+            lines = [line for line in log if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        return "".join(lines[-60:])
 
     def requests_of_main_window(self):
         """Each request to the main window's xdg_toplevel and xdg_surface, by name, in order:
