@@ -100,6 +100,13 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
   int x = 0, y = 0;
   XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), QRect(kLeft, kTop, kWidth, kHeight));
+  // The window manager is told the one size it takes, so it offers no resizing.
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display, *window, &hints, &supplied));
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(QSize(hints.min_width, hints.min_height), QSize(kWidth, kHeight));
+  EXPECT_EQ(QSize(hints.max_width, hints.max_height), QSize(kWidth, kHeight));
   Save(Grab(), "real_window.png");
 
   const QRect answer = kAnswerInside;

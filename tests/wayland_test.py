@@ -209,6 +209,14 @@ class NativeWayland(Run):
         self.assertGreater(geometry[1], HEIGHT)
 
 
+    def test_ends_when_the_compositor_goes_away(self):
+        self.weston.process.kill()
+        self.weston.process.wait()
+        self.assertIsNotNone(wait_for(lambda: self.program.poll() is not None, 60),
+                             "the program went on without its compositor")
+        self.assertGreater(self.program.returncode, 0, self.program_messages())
+
+
 class NativeWaylandUndecorated(Run):
     """As under a compositor that draws the title bar itself: the client area alone."""
     platform = "wayland"
