@@ -178,7 +178,8 @@ void ReleaseMessages() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  HandleOptions(argc, argv);
+  // Started from the desktop's menu it has no arguments, and its start is not made to wait.
+  if (argc > 1) HandleOptions(argc, argv);
   // After loading the libraries, reading fontconfig's configuration and font cache is the largest
   // single cost of a Qt window's start. It runs on a worker thread while QApplication connects to
   // the display, and the window's first font finds it done.
