@@ -194,7 +194,13 @@ const Case kCases[] = {
      "",
      {"WAYLAND_DISPLAY=nowhere", "DISPLAY=" + kUnused}},
     {"QtPlatformOptionReachesQt", {"-platform", "nosuchplatform"}, {}, 1, "", {"nosuchplatform"}},
-    {"QtDisplayOptionReachesQt", {"-display", kUnused}, {}, 1, "", {"DISPLAY"}},
+    {"QtDisplayOptionReachesQt", {"-display", kUnused}, {}, 1, "", {"-display " + kUnused}},
+    {"WaylandAskedForWithOnlyAnXDisplay",
+     {},
+     {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/tmp", "DISPLAY=" + kUnused},
+     1,
+     "",
+     {"WAYLAND_DISPLAY is not set"}},
 };
 
 class MainTest : public ::testing::TestWithParam<Case> {};

@@ -57,6 +57,9 @@ constexpr std::pair<const char*, bool> kQtOptions[] = {
     {"qmljsdebugger", true},
 };
 
+// The display named by -display, which QApplication takes in place of DISPLAY.
+QString displayOption;
+
 void Refuse(const QString& what, const QString& argument) {
   std::fprintf(stderr, "bodymeasures: %s '%s'; try 'bodymeasures --help'\n", qPrintable(what),
                qPrintable(argument));
@@ -105,6 +108,7 @@ void HandleOptions(int argc, char* argv[]) {
     std::puts("bodymeasures " BODY_VERSION);
     std::exit(0);
   }
+  displayOption = parser.value("display");
   if (!parser.positionalArguments().isEmpty()) {
     Refuse("unexpected argument", parser.positionalArguments().first());
   }
@@ -122,38 +126,54 @@ struct HeldMessage {
 std::mutex heldMutex;
 std::vector<HeldMessage> held;
 
-const char* Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && *value ? value : nullptr;
+QString Variable(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+// Where each platform that Qt found but could not open looked for its display: "NAME=value", or
+// just NAME when it is unset.
+QStringList PlacesTried() {
+  QStringList places;
+  for (const HeldMessage& message : held) {
+    if (!message.text.startsWith("Could not load the Qt platform plugin")) continue;
+    const QString plugin = message.text.section('"', 1, 1);
+    QString place;
+    if (plugin == "xcb") {
+      place = !displayOption.isEmpty()        ? "-display " + displayOption
+              : Variable("DISPLAY").isEmpty() ? "DISPLAY"
+                                              : "DISPLAY=" + Variable("DISPLAY");
+    } else if (plugin.startsWith("wayland")) {
+      place = Variable("WAYLAND_DISPLAY").isEmpty()
+                  ? "WAYLAND_DISPLAY"
+                  : "WAYLAND_DISPLAY=" + Variable("WAYLAND_DISPLAY");
+    }
+    if (!place.isEmpty() && !places.contains(place)) places << place;
+  }
+  return places;
 }
 
 [[noreturn]] void NoWindowSystem() {
   QStringList missingPlugins;
-  bool pluginFailed = false;
   for (const HeldMessage& message : held) {
     if (message.text.startsWith("Could not find the Qt platform plugin")) {
       missingPlugins << message.text.section('"', 1, 1);
-    } else if (message.text.startsWith("Could not load the Qt platform plugin")) {
-      pluginFailed = true;
     }
   }
-  const char* x11 = Set("DISPLAY");
-  const char* wayland = Set("WAYLAND_DISPLAY");
-  if (!missingPlugins.isEmpty() && !pluginFailed) {
-    std::fprintf(stderr, "bodymeasures: cannot open a window: Qt has no platform plugin \"%s\"\n",
-                 qPrintable(missingPlugins.join("\", \"")));
-  } else if (wayland && x11) {
-    std::fprintf(stderr,
-                 "bodymeasures: cannot open a window: no display answers at WAYLAND_DISPLAY=%s "
-                 "or DISPLAY=%s\n",
-                 wayland, x11);
-  } else if (wayland || x11) {
-    std::fprintf(stderr, "bodymeasures: cannot open a window: no display answers at %s=%s\n",
-                 wayland ? "WAYLAND_DISPLAY" : "DISPLAY", wayland ? wayland : x11);
+  const QStringList places = PlacesTried();
+  QStringList named, unset;
+  for (const QString& place : places)
+    (place.contains('=') || place.contains(' ') ? named : unset) << place;
+  QString reason;
+  if (!named.isEmpty()) {
+    reason = "no display answers at " + named.join(" or ");
+  } else if (unset.size() == 1 &&
+             !(Variable("DISPLAY").isEmpty() && Variable("WAYLAND_DISPLAY").isEmpty())) {
+    // The other one is set, for a platform that was not asked for.
+    reason = unset.front() + " is not set";
+  } else if (!missingPlugins.isEmpty() && places.isEmpty()) {
+    reason = "Qt has no platform plugin \"" + missingPlugins.join("\", \"") + "\"";
   } else {
-    std::fputs("bodymeasures: cannot open a window: neither DISPLAY nor WAYLAND_DISPLAY is set\n",
-               stderr);
+    reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
   }
+  std::fprintf(stderr, "bodymeasures: cannot open a window: %s\n", qPrintable(reason));
   std::fflush(stderr);
   // Half-built Qt state is not safe to tear down, and there is nothing to save.
   _exit(1);
