@@ -203,6 +203,9 @@ const Case kCases[] = {
      {"WAYLAND_DISPLAY is not set"}},
 };
 
+// Each case reads by its name in the test list.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class MainTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MainTest, AnswersOrRefusesWithoutADisplay) {

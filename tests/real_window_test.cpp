@@ -140,6 +140,8 @@ constexpr ButtonPlace kBmiButton{kDisplayBmi, kAnswerBox, true},
     kCategoryButton{kDisplayCategory, kRatioBox, false}, kResetButton{kReset, kCategoryBox, true},
     kExitButton{kExit, kPicture, false};
 
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
+
 class PressTest : public RealWindowTest, public ::testing::WithParamInterface<Way> {
  protected:
   void Press(const ButtonPlace& button) {
