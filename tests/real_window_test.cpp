@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The real program in a real X window (run under Xvfb): its window is mapped at its place and
-// size, a typed weight and height and a click give a result, and Exit and the close box end it
-// with status 0. Screenshots go into the build tree.
+// size, a typed weight and height and a click give a result, each button pressed from the keyboard
+// with Space, Return or the keypad's Enter does what a click does, Return in a text box starts
+// nothing, and Exit and the close box end it with status 0. Screenshots go into the build tree.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +28,7 @@ namespace {
 // The client area in pixels, as the layout gives it in twips.
 constexpr int kLeft = 203, kTop = 83, kWidth = 422, kHeight = 569;
 constexpr Point kAnswerBoxCorner{180, 356};
+const QRect kAnswerInside(kAnswerBoxCorner.x, kAnswerBoxCorner.y, 30, 10);
 
 class RealWindowTest : public ::testing::Test {
  protected:
@@ -98,9 +100,16 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
   int x = 0, y = 0;
   XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), QRect(kLeft, kTop, kWidth, kHeight));
+  // The window manager is told the one size it takes, so it offers no resizing.
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display, *window, &hints, &supplied));
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(QSize(hints.min_width, hints.min_height), QSize(kWidth, kHeight));
+  EXPECT_EQ(QSize(hints.max_width, hints.max_height), QSize(kWidth, kHeight));
   Save(Grab(), "real_window.png");
 
-  const QRect answer(kAnswerBoxCorner.x, kAnswerBoxCorner.y, 30, 10);
+  const QRect answer = kAnswerInside;
   EXPECT_TRUE(Uniform(Grab(), answer));
   Click(display, *window, kWeightBox);
   Type(display, {"7", "0"});
@@ -114,6 +123,86 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
   ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "Exit did not end the program";
   EXPECT_TRUE(WIFEXITED(*exitStatus));
   EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
+}
+
+// Each button, reached with Tab or Shift+Tab from the control beside it in the tab order and
+// pressed with a key, or clicked.
+struct Way {
+  const char* name;
+  const char* key;  // nullptr: a click
+};
+struct ButtonPlace {
+  Point at;
+  Point neighbour;       // a box the button follows or precedes in the tab order
+  bool neighbourBefore;  // Tab from it, else Shift+Tab
+};
+constexpr ButtonPlace kBmiButton{kDisplayBmi, kAnswerBox, true},
+    kCategoryButton{kDisplayCategory, kRatioBox, false}, kResetButton{kReset, kCategoryBox, true},
+    kExitButton{kExit, kPicture, false};
+
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
+
+class PressTest : public RealWindowTest, public ::testing::WithParamInterface<Way> {
+ protected:
+  void Press(const ButtonPlace& button) {
+    const Way& way = GetParam();
+    if (!way.key) return Click(display, *window, button.at);
+    Click(display, *window, button.neighbour);
+    if (button.neighbourBefore) {
+      Type(display, {"Tab"});
+    } else {
+      TypeWith(display, "Shift_L", "Tab");
+    }
+    Type(display, {way.key});
+  }
+};
+
+TEST_P(PressTest, EveryButtonDoesWhatAClickDoes) {
+  Click(display, *window, kWeightBox);
+  Type(display, {"7", "0"});
+  Click(display, *window, kHeightBox);
+  Type(display, {"1", "period", "7", "5"});
+  ASSERT_TRUE(Uniform(Grab(), kAnswerInside));
+
+  Press(kBmiButton);
+  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), kAnswerInside); }, 5s))
+      << "Display BMI showed no index";
+  // With no waist, Display weight category asks for one.
+  Press(kCategoryButton);
+  std::vector<Window> windows;
+  EXPECT_TRUE(WaitFor([&] { return (windows = ProgramWindows(display)).size() == 2; }, 5s))
+      << "Display weight category showed no message";
+  for (Window shown : windows) {
+    if (shown != *window) Close(display, shown);
+  }
+  EXPECT_TRUE(WaitFor([&] { return ProgramWindows(display).size() == 1; }, 5s));
+  Press(kResetButton);
+  EXPECT_TRUE(WaitFor([&] { return Uniform(Grab(), kAnswerInside); }, 5s))
+      << "Reset left the index";
+
+  Press(kExitButton);
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "Exit did not end the program";
+  EXPECT_TRUE(WIFEXITED(*exitStatus));
+  EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, PressTest,
+                         ::testing::Values(Way{"Click", nullptr}, Way{"Space", "space"},
+                                           Way{"Return", "Return"}, Way{"KeypadEnter", "KP_Enter"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With every box empty each button would show something: a message, or the end of the program.
+TEST_F(RealWindowTest, ReturnInATextBoxStartsNothing) {
+  for (const Point box : {kWeightBox, kHeightBox, kWaistBox, kHipBox}) {
+    for (const char* key : {"Return", "KP_Enter"}) {
+      SCOPED_TRACE(std::string(key) + " in the box at " + std::to_string(box.y));
+      Click(display, *window, box);
+      Type(display, {key});
+      EXPECT_FALSE(Ended()) << "the program ended";
+      ASSERT_EQ(ProgramWindows(display).size(), 1u) << "a message was shown";
+      EXPECT_TRUE(Uniform(Grab(), kAnswerInside)) << "a result was shown";
+    }
+  }
 }
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {

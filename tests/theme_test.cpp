@@ -3,17 +3,22 @@
 
 // frmMain under a dark theme (Fusion with a dark palette), drawn offscreen: the window, labels,
 // boxes, buttons, frames and rules all take their colours from the palette through the
-// system-colour table, and only Label5 keeps its fixed blue. The picture goes into the build tree.
+// system-colour table; Label5 keeps its fixed blue wherever that is legible and otherwise takes the
+// nearest legible blue; the focused button shows its focus. The picture goes into the build tree.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +30,29 @@ namespace {
 
 const QColor kWindow(45, 45, 48), kBase(30, 30, 30), kText(235, 235, 235), kButton(60, 60, 64),
     kHighlight(42, 130, 218), kLabel5Blue(0, 0, 192);
+
+// WCAG 2's contrast ratio, worked out here afresh rather than taken from the program.
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto linear = [](int channel) {
+      const double v = channel / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The note's colour on the dark window colour: the first blue of hue 240 and full saturation, its
+// HSL lightness raised from Label5's, that stands at 4.5 to 1.
+QColor LegibleBlueOn(QColor window) {
+  for (int lightness = kLabel5Blue.lightness(); lightness <= 255; ++lightness) {
+    const QColor blue = QColor::fromHsl(240, 255, lightness);
+    if (Contrast(blue, window) >= 4.5) return blue;
+  }
+  return Qt::white;
+}
 
 QPalette DarkPalette() {
   QPalette palette(kButton, kWindow);
@@ -114,7 +142,7 @@ TEST_F(ThemeTest, TheWindowAndEveryLabelStandOnTheWindowColourInTheTextColour) {
       if (entry.kind != ControlKind::label && entry.kind != ControlKind::optionButton) continue;
       const QRect area = PixelRect(entry.place);
       EXPECT_EQ(d.At(area.left() + 1, area.bottom()), kWindow) << entry.name;
-      const QColor expected = entry.name == "Label5" ? kLabel5Blue : kText;
+      const QColor expected = entry.name == "Label5" ? LegibleBlueOn(kWindow) : kText;
       EXPECT_LT(Distance(d.InkIn(area, kWindow), expected), 60)
           << entry.name << " is written in " << d.InkIn(area, kWindow).name().toStdString();
     }
@@ -164,6 +192,83 @@ TEST_F(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
     const QRect strip = PixelRect(Entry("Picture3").place);
     EXPECT_EQ(d.At(strip.left(), strip.center().y()), kText) << "Picture3's border";
   }
+}
+
+// The note on window colours light and dark, as the palette changes while the window is open:
+// its own blue wherever that stands at 4.5 to 1, else the nearest blue of its hue that does.
+TEST_F(ThemeTest, TheNoteIsLegibleOnEveryWindowColourAndKeepsItsBlueWhereItCan) {
+  enum Shade { itsOwnBlue, lighterBlue, darkerBlue };
+  struct Case {
+    const char* name;
+    QColor window;
+    Shade shade;
+  };
+  const Case cases[] = {
+      {"Fusion's light palette", QColor(239, 239, 239), itsOwnBlue},
+      {"white", Qt::white, itsOwnBlue},
+      {"a pale yellow", QColor(255, 255, 204), itsOwnBlue},
+      {"a light grey", QColor(192, 192, 192), itsOwnBlue},
+      {"the dark palette", kWindow, lighterBlue},
+      {"black", Qt::black, lighterBlue},
+      {"a dark blue", QColor(0, 0, 64), lighterBlue},
+      {"a dark grey", QColor(90, 90, 90), lighterBlue},
+      {"a mid grey, where no lighter blue is legible", QColor(128, 128, 128), darkerBlue},
+      {"Fusion's light palette again", QColor(239, 239, 239), itsOwnBlue},
+  };
+  frmMain window;
+  window.show();
+  QApplication::processEvents();
+  auto* note = window.findChild<QLabel*>("Label5");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPalette palette = QApplication::style()->standardPalette();
+    palette.setColor(QPalette::Window, c.window);
+    QApplication::setPalette(palette);
+    QApplication::processEvents();
+    const QColor ink = note->palette().color(QPalette::WindowText);
+    const QColor behind = note->palette().color(note->backgroundRole());
+    EXPECT_EQ(behind, c.window);
+    EXPECT_GE(Contrast(ink, behind), 4.5) << ink.name().toStdString();
+    if (c.shade == itsOwnBlue) {
+      EXPECT_EQ(ink, kLabel5Blue) << ink.name().toStdString();
+      continue;
+    }
+    EXPECT_EQ(ink.hslHue(), 240) << ink.name().toStdString();
+    EXPECT_EQ(ink.hslSaturation(), 255) << ink.name().toStdString();
+    // The nearest: one step nearer Label5's blue is not legible.
+    const int step = c.shade == lighterBlue ? -1 : 1;
+    EXPECT_EQ(c.shade == lighterBlue, ink.lightness() > kLabel5Blue.lightness());
+    EXPECT_LT(Contrast(QColor::fromHsl(240, 255, ink.lightness() + step), behind), 4.5)
+        << ink.name().toStdString();
+  }
+  QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+// Each button with the focus looks different from the same button without it, under the light
+// and the dark palette.
+TEST_F(ThemeTest, TheFocusedButtonShowsItsFocus) {
+  for (const auto& [name, palette] :
+       {std::pair{"light", QApplication::style()->standardPalette()}, {"dark", DarkPalette()}}) {
+    SCOPED_TRACE(name);
+    QApplication::setPalette(palette);
+    frmMain window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    for (const char* button : {"Command1", "cmdWeight", "Command2", "Command3"}) {
+      auto* widget = window.findChild<QPushButton*>(button);
+      // Reached with Tab, as a keyboard user reaches it: styles show the focus after Tab.
+      widget->previousInFocusChain()->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_TRUE(widget->hasFocus()) << button;
+      const QImage focused = widget->grab().toImage();
+      focused.save(QString(BODY_SCREENSHOT_DIR "/focus_%1_%2.png").arg(name, button));
+      QTest::keyClick(widget, Qt::Key_Backtab);
+      ASSERT_FALSE(widget->hasFocus()) << button;
+      EXPECT_NE(focused, widget->grab().toImage()) << button << " does not show its focus";
+    }
+  }
+  QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 }  // namespace

@@ -103,6 +103,18 @@ TEST_F(WindowTest, ResizingMovesAndScalesNothing) {
   EXPECT_EQ(control("Shape4")->geometry(), QRect(8, 336, 313, 169));
 }
 
+// The window system is told the one size the window takes, and a request to maximise it (Qt's own
+// title bar on Wayland offers one) leaves it as it is.
+TEST_F(WindowTest, TheWindowHasOneSizeAndIsNeverMaximised) {
+  EXPECT_EQ(window->minimumSize(), QSize(422, 569));
+  EXPECT_EQ(window->maximumSize(), QSize(422, 569));
+  const QRect before = window->geometry();
+  window->setWindowState(Qt::WindowMaximized);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(window->geometry(), before);
+}
+
 TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
   for (const ControlRow& entry : Layout()) {
     if (entry.text.empty()) continue;

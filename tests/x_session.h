@@ -26,7 +26,9 @@ struct Point {
   int x, y;
 };
 // Centres of controls, in window coordinates.
-inline constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kDisplayBmi{56, 548},
+inline constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kWaistBox{172, 139},
+    kHipBox{172, 179}, kAnswerBox{196, 361}, kCategoryBox{232, 441}, kRatioBox{192, 483},
+    kPicture{200, 516}, kDisplayBmi{56, 548}, kDisplayCategory{176, 548}, kReset{280, 548},
     kExit{340, 548};
 
 template <class Condition>
@@ -39,8 +41,10 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
 }
 
 // The program's top-level windows that are mapped: its main window, and a message box while one
-// is open.
+// is open. A window may go between listing it and reading it: that error is no fault.
 inline std::vector<Window> ProgramWindows(Display* display) {
+  XSync(display, False);
+  const auto handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   Window root, parent, *children = nullptr;
   unsigned count = 0;
   std::vector<Window> found;
@@ -56,6 +60,8 @@ inline std::vector<Window> ProgramWindows(Display* display) {
     if (name) XFree(name);
   }
   if (children) XFree(children);
+  XSync(display, False);
+  XSetErrorHandler(handler);
   return found;
 }
 
@@ -78,6 +84,15 @@ inline void Type(Display* display, std::initializer_list<const char*> keysyms) {
   }
   XFlush(display);
   std::this_thread::sleep_for(200ms);
+}
+
+// One key pressed while a modifier (Shift_L, Control_L...) is held down.
+inline void TypeWith(Display* display, const char* modifier, const char* keysym) {
+  const KeyCode held = XKeysymToKeycode(display, XStringToKeysym(modifier));
+  XTestFakeKeyEvent(display, held, True, 0);
+  Type(display, {keysym});
+  XTestFakeKeyEvent(display, held, False, 0);
+  XFlush(display);
 }
 
 // What the close box does: the window manager's request to close the window.

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "window/actions.h"
+#include "window/legible_colour.h"
 #include "window/locale_conventions.h"
 
 // Resources compiled into a static library are registered by hand, outside any namespace.
@@ -153,6 +155,34 @@ class PictureStrip : public QFrame {
   QImage picture_;
 };
 
+// Return and the keypad's Enter press the focused button as Space does, down on the key's press
+// and clicked on its release, as in other toolkits and in the button pattern screen-reader users
+// learn. QPushButton reacts to Return only as a dialog's default button, and no button is one.
+class CommandButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!IsReturn(event)) return QPushButton::keyPressEvent(event);
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, " ", event->isAutoRepeat());
+    QPushButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!IsReturn(event)) return QPushButton::keyReleaseEvent(event);
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, " ", event->isAutoRepeat());
+    QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
+  }
+
+ private:
+  static bool IsReturn(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  }
+};
+
 // A plain QWidget reads to a screen reader as a filler; the calculator's window is a window.
 QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
   auto* window = dynamic_cast<frmMain*>(object);
@@ -179,6 +209,9 @@ frmMain::frmMain(QWidget* parent)
   setBackgroundRole(RoleOf(SystemColour::inactiveBorder));
   setAutoFillBackground(true);
   setGeometry(PixelRect(kClientArea));
+  // Equal least and greatest sizes: X11's window manager and the Wayland compositor then offer
+  // no resizing.
+  setFixedSize(size());
 
   // An empty QLineEdit lays its text out once in the application's font before it takes its
   // own. Lending the application the window's face while the controls are built spares loading
@@ -226,7 +259,7 @@ void frmMain::createControl(const ControlRow& entry) {
       break;
     }
     case ControlKind::pushButton: {
-      auto* button = new QPushButton(text, this);
+      auto* button = new CommandButton(text, this);
       button->setAutoDefault(false);
       button->setAccessibleDescription(ToQString(entry.tooltip));
       widget = button;
@@ -257,9 +290,27 @@ void frmMain::createControl(const ControlRow& entry) {
     widget->setAutoFillBackground(true);
   }
   if (entry.textRgb) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(*entry.textRgb));
-    widget->setPalette(palette);
+    fixedColours_.push_back({widget, QColor::fromRgb(*entry.textRgb)});
+    showFixedColour(fixedColours_.back());
+  }
+}
+
+// The widget's background is the window's, or its own role's colour in the window's palette.
+void frmMain::showFixedColour(const FixedColour& fixed) {
+  QPalette palette;
+  palette.setColor(QPalette::WindowText,
+                   LegibleOn(fixed.wanted, this->palette().color(fixed.widget->backgroundRole())));
+  fixed.widget->setPalette(palette);
+}
+
+void frmMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    for (const FixedColour& fixed : fixedColours_) showFixedColour(fixed);
+  } else if (event->type() == QEvent::WindowStateChange && isMaximized()) {
+    // Qt's own title bar on Wayland offers to maximise every window, whatever its flags and
+    // fixed size; this window keeps its size and place.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
   }
 }
 

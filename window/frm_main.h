@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "measures/number_conventions.h"
 #include "window/layout.h"
@@ -33,16 +35,27 @@ class frmMain : public QWidget, public WindowSurface {
 
   const WindowState& state() const { return state_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // A text colour the layout fixes, shown as it is wherever it is legible.
+  struct FixedColour {
+    QWidget* widget;
+    QColor wanted;
+  };
+
   void createControl(const ControlRow& entry);
   void connectButtons();
   void createTabOrder();
+  void showFixedColour(const FixedColour& fixed);
 
   WindowState state_;
   NumberConventions conventions_;
   std::array<QLineEdit*, 8> boxes_{};
   std::array<QRadioButton*, 2> options_{};
   QButtonGroup sexGroup_;
+  std::vector<FixedColour> fixedColours_;
 };
 
 }  // namespace bodymeasures

@@ -1,0 +1,312 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The real program's start, as main.cpp handles it: its options answered without a display, Qt's
+// own options let through, one plain line and status 1 when no window system opens, and a non-zero
+// end when the display goes away under it. It starts X servers of its own where it needs one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/x_session.h"
+
+extern char** environ;
+
+namespace bodymeasures {
+namespace {
+
+struct Outcome {
+  std::optional<int> exitStatus;  // none: killed by a signal
+  int signal = 0;
+  std::string out, err;
+};
+
+// The environment with these variables set ("NAME=value") or taken away ("NAME").
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> result;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    bool changed = false;
+    for (const std::string& change : changes) {
+      changed |= entry.substr(0, entry.find('=')) == change.substr(0, change.find('='));
+    }
+    if (!changed) result.push_back(entry);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) result.push_back(change);
+  }
+  return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
+            posix_spawn_file_actions_t* actions = nullptr) {
+  pid_t pid = 0;
+  const std::vector<char*> args = Pointers(argv), variables = Pointers(env);
+  return posix_spawn(&pid, argv.front().c_str(), actions, nullptr, args.data(), variables.data()) ==
+                 0
+             ? pid
+             : -1;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  std::array<char, 4096> buffer;
+  for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) text.append(buffer.data(), n);
+  close(fd);
+  return text;
+}
+
+// Waits for the program with a generous limit that only guards against a hang.
+std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s) {
+  int status = 0;
+  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
+  }
+  return status;
+}
+
+Outcome RunProgram(std::vector<std::string> arguments, const std::vector<std::string>& changes) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  arguments.insert(arguments.begin(), BODY_PROGRAM);
+  const pid_t pid = Spawn(arguments, Environment(changes), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) return {};
+  // Small outputs: the pipes hold them until the program ends.
+  const std::optional<int> status = Wait(pid);
+  Outcome outcome{std::nullopt, 0, ReadAll(out[0]), ReadAll(err[0])};
+  if (!status) {
+    outcome.signal = SIGKILL;
+  } else if (WIFEXITED(*status)) {
+    outcome.exitStatus = WEXITSTATUS(*status);
+  } else {
+    outcome.signal = WTERMSIG(*status);
+  }
+  return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// A display number no X server on this machine answers at.
+std::string UnusedDisplay() {
+  for (int number = 917;; ++number) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    struct stat info;
+    if (stat(socket.c_str(), &info) != 0 && stat(lock.c_str(), &info) != 0) {
+      return ":" + std::to_string(number);
+    }
+  }
+}
+
+const std::string kNoDisplays[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                                   "QT_QPA_PLATFORM"};
+
+std::vector<std::string> WithoutDisplays(std::vector<std::string> changes) {
+  changes.insert(changes.begin(), std::begin(kNoDisplays), std::end(kNoDisplays));
+  return changes;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;  // changes, on top of no display at all
+  int status;
+  std::string out;                 // exactly, or its first line when it ends in "..."
+  std::vector<std::string> inErr;  // what the one line on standard error names
+};
+
+const std::string kUnused = UnusedDisplay();
+
+const Case kCases[] = {
+    {"Help", {"--help"}, {}, 0, "Usage: bodymeasures [OPTION]......", {}},
+    {"HelpShort", {"-h"}, {}, 0, "Usage: bodymeasures [OPTION]......", {}},
+    {"Version", {"--version"}, {}, 0, "bodymeasures " BODY_VERSION "\n", {}},
+    {"VersionShort", {"-v"}, {}, 0, "bodymeasures " BODY_VERSION "\n", {}},
+    {"HelpWinsOverAQtOption",
+     {"-platform", "offscreen", "--help"},
+     {},
+     0,
+     "Usage: bodymeasures [OPTION]......",
+     {}},
+    {"UnknownOption", {"--bogus"}, {}, 2, "", {"'--bogus'", "--help"}},
+    {"UnknownOptionWithValue", {"--bogus=1"}, {}, 2, "", {"'--bogus'", "--help"}},
+    {"UnknownShortOption", {"-x"}, {}, 2, "", {"'-x'", "--help"}},
+    {"UnknownOptionAfterAQtOption", {"-platform", "offscreen", "-q"}, {}, 2, "", {"'-q'"}},
+    {"StrayArgument", {"stray"}, {}, 2, "", {"'stray'", "--help"}},
+    {"StrayArgumentAfterDashes", {"--", "-h"}, {}, 2, "", {"'-h'", "--help"}},
+    {"QtOptionWithoutItsValue", {"-platform"}, {}, 2, "", {"-platform", "--help"}},
+    {"NoDisplay", {}, {}, 1, "", {"DISPLAY", "WAYLAND_DISPLAY"}},
+    // libwayland itself complains of a missing XDG_RUNTIME_DIR, which every desktop session sets.
+    {"NoDisplayForWayland",
+     {},
+     {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/tmp"},
+     1,
+     "",
+     {"WAYLAND_DISPLAY"}},
+    {"DisplayThatDoesNotAnswer", {}, {"DISPLAY=" + kUnused}, 1, "", {"DISPLAY=" + kUnused}},
+    {"WaylandDisplayThatDoesNotAnswer",
+     {},
+     {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nowhere", "XDG_RUNTIME_DIR=/tmp"},
+     1,
+     "",
+     {"WAYLAND_DISPLAY=nowhere"}},
+    {"WaylandSessionWithNeitherAnswering",
+     {},
+     {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=nowhere", "XDG_RUNTIME_DIR=/tmp",
+      "DISPLAY=" + kUnused},
+     1,
+     "",
+     {"WAYLAND_DISPLAY=nowhere", "DISPLAY=" + kUnused}},
+    {"QtPlatformOptionReachesQt", {"-platform", "nosuchplatform"}, {}, 1, "", {"nosuchplatform"}},
+    {"QtDisplayOptionReachesQt", {"-display", kUnused}, {}, 1, "", {"-display " + kUnused}},
+    {"WaylandAskedForWithOnlyAnXDisplay",
+     {},
+     {"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR=/tmp", "DISPLAY=" + kUnused},
+     1,
+     "",
+     {"WAYLAND_DISPLAY is not set"}},
+};
+
+// Each case reads by its name in the test list.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class MainTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MainTest, AnswersOrRefusesWithoutADisplay) {
+  const Case& c = GetParam();
+  const Outcome outcome = RunProgram(c.arguments, WithoutDisplays(c.environment));
+  ASSERT_TRUE(outcome.exitStatus) << "ended by signal " << outcome.signal;
+  EXPECT_EQ(*outcome.exitStatus, c.status) << outcome.err;
+  if (c.out.ends_with("...")) {
+    EXPECT_EQ(Lines(outcome.out).front(), c.out.substr(0, c.out.size() - 3)) << outcome.out;
+  } else {
+    EXPECT_EQ(outcome.out, c.out);
+  }
+  if (c.status == 0) {
+    EXPECT_EQ(outcome.err, "");
+    return;
+  }
+  const std::vector<std::string> lines = Lines(outcome.err);
+  ASSERT_EQ(lines.size(), 1u) << outcome.err;
+  EXPECT_TRUE(lines.front().starts_with("bodymeasures: ")) << lines.front();
+  for (const std::string& named : c.inErr) {
+    EXPECT_NE(lines.front().find(named), std::string::npos) << lines.front();
+  }
+  EXPECT_EQ(lines.front().find("einstall"), std::string::npos) << lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, MainTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An X server of the test's own, on a display number it chooses itself.
+class OwnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int number[2];
+    ASSERT_EQ(pipe(number), 0);
+    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(number[1]),
+                                     "-screen",       "0",          "1024x768x24",
+                                     "-nolisten",     "tcp",        "-noreset"};
+    server = Spawn(args, Environment({}));
+    close(number[1]);
+    ASSERT_GT(server, 0);
+    std::string text = ReadAll(number[0]);
+    ASSERT_FALSE(text.empty()) << "Xvfb did not start";
+    name = ":" + text.substr(0, text.find('\n'));
+    display = XOpenDisplay(name.c_str());
+    ASSERT_NE(display, nullptr);
+  }
+
+  void TearDown() override {
+    if (display) XCloseDisplay(display);
+    if (program > 0) kill(program, SIGKILL), waitpid(program, nullptr, 0);
+    if (server > 0) kill(server, SIGTERM), waitpid(server, nullptr, 0);
+  }
+
+  bool WindowShown() {
+    return WaitFor([&] { return !ProgramWindows(display).empty(); }, 30s);
+  }
+
+  pid_t server = -1, program = -1;
+  std::string name;
+  Display* display = nullptr;
+};
+
+// With no DISPLAY at all, Qt's -platform and -display options alone bring the window up.
+TEST_F(OwnX, QtsOwnOptionsOpenTheWindow) {
+  program = Spawn({BODY_PROGRAM, "-platform", "xcb", "-display", name, "-reverse"},
+                  Environment(WithoutDisplays({})));
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WindowShown()) << "no window on " << name;
+  Close(display, ProgramWindows(display).front());
+  const std::optional<int> status = Wait(program);
+  program = -1;
+  ASSERT_TRUE(status && WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The X server ends under the running program: the program ends too, with a status that says so.
+TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
+  program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WindowShown()) << "no window on " << name;
+  XCloseDisplay(display);
+  display = nullptr;
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+  server = -1;
+  const std::optional<int> status = Wait(program);
+  program = -1;
+  ASSERT_TRUE(status) << "the program went on without its display";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_NE(WEXITSTATUS(*status), 0);
+}
+
+// Qt's -platform offscreen needs no display: the program runs on, as it does with a window,
+// rather than refusing the option (status 2) or finding no display (status 1).
+TEST(MainOffscreenTest, QtsOffscreenPlatformNeedsNoDisplay) {
+  const pid_t program = Spawn({BODY_PROGRAM, "-platform", "offscreen"},
+                              Environment(WithoutDisplays({"QT_QPA_PLATFORM=xcb"})));
+  ASSERT_GT(program, 0);
+  const std::optional<int> status = Wait(program, 3s);
+  EXPECT_FALSE(status) << "it ended with status " << WEXITSTATUS(*status);
+}
+
+}  // namespace
+}  // namespace bodymeasures

@@ -1,0 +1,253 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The real program under a real Wayland compositor: weston with its headless backend, natively
+(Qt's wayland platform) and through XWayland (Qt's xcb platform). Each run fills in the boxes,
+answers a message, reads the four results and ends with Exit, all through the accessibility bus.
+Natively, the requests the program sends the compositor give its title, its application id and
+equal least and greatest sizes; through XWayland, its size hints say the same. A screenshot of the
+native window goes into the output folder.
+
+Run under dbus-run-session, which gives the accessibility bus. As root too, with no display.
+Usage: wayland_test.py PROGRAM OUTPUT_FOLDER
+"""
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import accessibility_test as bridge  # noqa: E402  (its helpers, not its tests)
+from accessibility_test import wait_for  # noqa: E402
+
+PROGRAM = None
+OUTPUT = None
+APPLICATION_ID = "org.bodymeasures.Calculator"
+WIDTH, HEIGHT = 422, 569
+
+
+class Weston:
+    """A headless weston on a socket of its own, in a private runtime folder."""
+
+    def __init__(self, xwayland=False):
+        self.runtime = tempfile.mkdtemp(prefix="weston-")
+        os.chmod(self.runtime, 0o700)
+        self.socket = "bodymeasures-test"
+        self.log = os.path.join(self.runtime, "weston.log")
+        # --debug lets weston-screenshooter in; the pixman renderer draws what it grabs.
+        command = ["weston", "--backend=headless-backend.so", f"--socket={self.socket}",
+                   "--width=640", "--height=700", "--use-pixman", "--debug", "--idle-time=0"]
+        if xwayland:
+            command.append("--xwayland")
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET")}
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen(command, env=self.env, stdout=log, stderr=log,
+                                            stdin=subprocess.DEVNULL)
+        socket = os.path.join(self.runtime, self.socket)
+        if not wait_for(lambda: os.path.exists(socket) or self.process.poll() is not None):
+            raise RuntimeError("weston never made its socket")
+        if self.process.poll() is not None:
+            raise RuntimeError("weston did not start:\n" + self.read_log())
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        if xwayland:
+            found = wait_for(lambda: re.search(r"xserver listening on display (:\d+)",
+                                               self.read_log()))
+            if not found:
+                raise RuntimeError("weston started no X server:\n" + self.read_log())
+            self.env["DISPLAY"] = found.group(1)
+
+    def read_log(self):
+        with open(self.log) as log:
+            return log.read()
+
+    def screenshot(self, to):
+        folder = tempfile.mkdtemp(dir=self.runtime)
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env, check=True,
+                       timeout=60)
+        shots = glob.glob(os.path.join(folder, "*.png"))
+        if len(shots) != 1:
+            raise AssertionError(f"weston-screenshooter left {shots}")
+        shutil.copy(shots[0], to)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+class Run(bridge.AccessibilityTest):
+    """The program on one weston; the accessibility test's ways of finding and driving it."""
+
+    platform = None
+    xwayland = False
+    extra_env = {}
+
+    def setUp(self):
+        self.weston = Weston(self.xwayland)
+        self.addCleanup(self.weston.stop)
+        self.requests = os.path.join(self.weston.runtime, "requests.log")
+        env = dict(self.weston.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_QPA_PLATFORM=self.platform, LC_ALL="en_US.UTF-8", **self.extra_env)
+        if "ASAN_OPTIONS" in env:
+            # libwayland's and Mesa's frames have no frame pointers: only the full unwinder
+            # finds the stacks that tests/lsan.supp names.
+            env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+        if self.platform == "wayland":
+            env["WAYLAND_DEBUG"] = "client"
+        else:
+            env.pop("WAYLAND_DISPLAY")
+        with open(self.requests, "w") as requests:
+            self.program = subprocess.Popen([PROGRAM], env=env, stderr=requests)
+        self.addCleanup(self.end_program)
+        self.application = wait_for(lambda: self.find_application() or self.program.poll(), 30)
+        if self.program.poll() is not None:
+            self.fail(f"the program ended with status {self.program.returncode} at start")
+        self.assertIsNotNone(self.application, "the program never joined the accessibility bus")
+        self.window = wait_for(lambda: self.top_level(bridge.TITLE, bridge.pyatspi.ROLE_FRAME),
+                               30)
+        self.assertIsNotNone(self.window, "its window never showed in the accessible tree")
+
+    def use_it_until_exit(self, screenshot=None):
+        self.fill_in("70", "1.75", "80", "100")
+        self.press("Display weight category")
+        alert = wait_for(lambda: self.top_level(bridge.TITLE, bridge.pyatspi.ROLE_ALERT))
+        self.assertIsNotNone(alert, "no message for the missing sex")
+        ok = [d for d in bridge.descendants(alert)
+              if d.getRole() == bridge.pyatspi.ROLE_PUSH_BUTTON]
+        bridge.do_action(ok[0], "Press")
+        self.assertTrue(wait_for(
+            lambda: self.top_level(bridge.TITLE, bridge.pyatspi.ROLE_ALERT) is None))
+
+        female = self.controls(bridge.pyatspi.ROLE_RADIO_BUTTON)["Female"]
+        bridge.do_action(female, "Toggle")
+        self.assertTrue(wait_for(lambda: bridge.has_state(female, bridge.pyatspi.STATE_CHECKED)))
+        self.press("Display weight category")
+        self.assertTrue(wait_for(lambda: self.text_of("Your wiast hip ratio")))
+        results = {label: self.text_of(label) for label, typed_into in bridge.TEXT_BOXES.items()
+                   if not typed_into}
+        self.assertEqual(results, {
+            "Body Mass Index for you": "22.8571428571429",
+            "Ideal weight range for you": "57  to  77",
+            "Your weight category": "Normal",
+            "Your wiast hip ratio": "0.8",
+        })
+        if screenshot:
+            # The results are in the boxes; the compositor has the frame after the next commit.
+            time.sleep(1)
+            self.weston.screenshot(os.path.join(OUTPUT, screenshot))
+
+        self.press("Exit")
+        self.assertIsNotNone(wait_for(lambda: self.program.poll() is not None, 30),
+                             "Exit did not end the program")
+        self.assertEqual(self.program.returncode, 0, self.program_messages())
+
+    def program_messages(self):
+        """What the program wrote on standard error, without the protocol trace."""
+        with open(self.requests, errors="replace") as log:
+            lines = [line for line in log if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        return "".join(lines[-60:])
+
+    def requests_of_main_window(self):
+        """Each request to the main window's xdg_toplevel and xdg_surface, by name, in order:
+        the first toplevel made is the main window's, and it lives until the program ends, so
+        no other object takes its number meanwhile."""
+        with open(self.requests, errors="replace") as log:
+            text = log.read()
+        first = re.search(r"-> (xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\)", text)
+        self.assertIsNotNone(first, "the program made no window")
+        found = {}
+        for target, name, arguments in re.findall(r"-> (xdg_\w+@\d+)\.(\w+)\(([^)]*)\)", text):
+            if target in first.groups():
+                found.setdefault(name, []).append(arguments)
+        return found
+
+    def last_request(self, name):
+        found = self.requests_of_main_window().get(name)
+        self.assertTrue(found, f"the program sent its window no {name}")
+        return found[-1]
+
+    def sizes(self):
+        least = tuple(map(int, self.last_request("set_min_size").split(",")))
+        greatest = tuple(map(int, self.last_request("set_max_size").split(",")))
+        geometry = self.last_request("set_window_geometry").split(",")
+        return least, greatest, tuple(map(int, geometry[2:]))
+
+    # The accessibility test's own tests are not this file's.
+    test_every_text_box_is_named_by_its_label = None
+    test_every_button_is_named_by_its_text_with_its_tooltip_as_description = None
+    test_the_sex_is_a_pair_of_radio_buttons_that_exclude_each_other = None
+    test_a_message_is_an_alert_carrying_its_text_until_ok = None
+    test_display_weight_category_runs_from_the_bridge_to_its_four_results = None
+
+
+class NativeWayland(Run):
+    platform = "wayland"
+
+    def test_works_with_its_name_and_a_fixed_size(self):
+        self.use_it_until_exit(screenshot="wayland.png")
+        self.assertEqual(self.last_request("set_app_id"), f'"{APPLICATION_ID}"')
+        self.assertEqual(self.last_request("set_title"), f'"{bridge.TITLE}"')
+        # Qt draws its own title bar and frame here, inside the window's geometry. Qt 6.4 sends
+        # the least and greatest sizes of the client area alone, without them: equal, which is
+        # what tells a compositor that the window takes no other size.
+        least, greatest, geometry = self.sizes()
+        self.assertEqual((least, greatest), ((WIDTH, HEIGHT),) * 2)
+        self.assertGreater(geometry[0], WIDTH)
+        self.assertGreater(geometry[1], HEIGHT)
+
+
+    def test_ends_when_the_compositor_goes_away(self):
+        self.weston.process.kill()
+        self.weston.process.wait()
+        self.assertIsNotNone(wait_for(lambda: self.program.poll() is not None, 60),
+                             "the program went on without its compositor")
+        self.assertGreater(self.program.returncode, 0, self.program_messages())
+
+
+class NativeWaylandUndecorated(Run):
+    """As under a compositor that draws the title bar itself: the client area alone."""
+    platform = "wayland"
+    extra_env = {"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
+
+    def test_its_fixed_size_is_the_client_area(self):
+        least, greatest, geometry = self.sizes()
+        self.assertEqual((least, greatest, geometry), ((WIDTH, HEIGHT),) * 3)
+        self.use_it_until_exit()
+
+
+class XWayland(Run):
+    platform = "xcb"
+    xwayland = True
+
+    def test_works_with_a_fixed_size(self):
+        frame = None
+        for line in subprocess.run(["xwininfo", "-root", "-tree"], env=self.weston.env,
+                                   capture_output=True, text=True, check=True).stdout.splitlines():
+            if f'"{bridge.TITLE}"' in line:
+                frame = line.split()[0]
+        self.assertIsNotNone(frame, "no window of the program on the X server")
+        hints = subprocess.run(["xprop", "-id", frame, "WM_NORMAL_HINTS", "WM_CLASS"],
+                               env=self.weston.env, capture_output=True, text=True,
+                               check=True).stdout
+        self.assertIn(f"program specified minimum size: {WIDTH} by {HEIGHT}", hints)
+        self.assertIn(f"program specified maximum size: {WIDTH} by {HEIGHT}", hints)
+        self.assertIn('"bodymeasures", "bodymeasures"', hints)
+        self.use_it_until_exit()
+
+
+if __name__ == "__main__":
+    PROGRAM, OUTPUT = sys.argv.pop(1), sys.argv.pop(1)
+    unittest.main(verbosity=2)
