@@ -661,6 +661,11 @@ def main():
               f"{total['killed'] / could_change if could_change else 1:.1%} of those not "
               "equivalent")
 
+    same = [m for m in mutants if m.status == "same code"]
+    if same:
+        print("\nsame code: the compiler made of these exactly the original's object code")
+        for m in same:
+            print(f"  {m.file}:{m.line}: {m.mutated}")
     equivalent = [m for m in mutants if m.status == "equivalent"]
     if equivalent:
         print(f"\nequivalent, as {os.path.relpath(EQUIVALENTS, ROOT)} lists them:")
