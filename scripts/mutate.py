@@ -553,7 +553,8 @@ def prepare(workers, files, mutated_files):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("files", nargs="*", help="sources to mutate (default: the core and actions)")
-    parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
+    parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)),
+                        help="workers side by side (default: half the cores, at most 8)")
     parser.add_argument("--sample", type=int, help="a random sample of this many mutants")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--window", action="store_true",
@@ -608,23 +609,29 @@ def main():
                           flush=True)
 
     began = time.monotonic()
+    threads = []
     try:
         print(f"preparing {len(workers)} workers in {args.work}", file=sys.stderr)
         baseline, timeouts = prepare(workers, tree_files(), files)
-        threads = [threading.Thread(target=work, args=(w, baseline, timeouts)) for w in workers]
+        threads += [threading.Thread(target=work, args=(w, baseline, timeouts)) for w in workers]
         for t in threads:
             t.start()
         while any(t.is_alive() for t in threads):
             for t in threads:
                 t.join(timeout=0.2)
     except KeyboardInterrupt:
+        # Each worker restores its copy as its mutant ends; ending its programs ends the mutant.
         stop.set()
-        with RUNNING_LOCK:
-            for process in list(RUNNING):
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        while any(t.is_alive() for t in threads):
+            with RUNNING_LOCK:
+                for process in list(RUNNING):
+                    try:
+                        os.killpg(process.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+            for t in threads:
+                t.join(timeout=0.1)
         for w in workers:
             w.restore()
         print("\ninterrupted; the workers' copies are restored", file=sys.stderr)
