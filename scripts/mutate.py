@@ -608,6 +608,12 @@ def main():
                     print(f"\r{done[0]}/{len(mutants)} mutants", end="", file=sys.stderr,
                           flush=True)
 
+    def interrupted(signum, frame):
+        raise KeyboardInterrupt
+
+    # Also when started where interrupts are ignored (in the background), and on a plain kill.
+    signal.signal(signal.SIGINT, interrupted)
+    signal.signal(signal.SIGTERM, interrupted)
     began = time.monotonic()
     threads = []
     try:
