@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Builds the benchmarks and runs them all: the core beside its floors, a click through the real
-# widgets, and the program's start-up beside a bare Qt window. Prints the figures and the goals
-# they are read against; it judges nothing and fails only when a benchmark cannot run.
+# widgets, a long session through them, and the program's start-up beside a bare Qt window, timed
+# and counted in instructions. Prints the figures and the goals they are read against; it judges
+# nothing and fails only when a benchmark cannot run.
 #
 #   bench/run.sh [--rounds N] [BUILD_DIR]
 #
@@ -34,8 +35,17 @@ echo
 echo "== click on Display weight category to the last result box (offscreen)"
 "$build/bench/click_bench" | tee "$work/click"
 echo
+echo "== a long session through the real widgets (offscreen)"
+"$build/bench/soak" | tee "$work/soak"
+echo
 echo "== start-up beside a bare Qt window"
 bash "$root/bench/startup.sh" --rounds "$rounds" "$build" window/bodymeasures | tee "$work/startup"
+echo
+echo "== instructions to the first frame, all threads, beside a bare Qt window (callgrind)"
+bash "$root/bench/startup.sh" --instructions "$build" window/bodymeasures | tee "$work/work"
+echo
+python3 "$root/bench/instructions_by_library.py" "$build/bench/callgrind/baseline.out" \
+  "$build/bench/callgrind/program-1.out"
 
 # Column N of the row for NAME in the table that ends a benchmark's output.
 figure() {
@@ -43,7 +53,7 @@ figure() {
     table && $1 == name { v = $col } END { print v }' "$work/$1"
 }
 startup_ratio() {
-  awk -v title="$1" 'index($0, title) == 1 { v = $NF } END { print v }' "$work/startup"
+  awk -v title="$1" 'index($0, title) == 1 { v = $NF } END { print v }' "$work/${2:-startup}"
 }
 
 echo
@@ -52,6 +62,11 @@ printf '%-34s %12s   %s\n' "first frame / bare Qt window" "$(startup_ratio 'firs
   "goal: at most 1.05"
 printf '%-34s %12s   %s\n' "peak memory / bare Qt window" "$(startup_ratio 'VmHWM (kB)')" \
   "goal: at most 1.10"
+printf '%-34s %12s   %s\n' "instructions / bare Qt window" "$(startup_ratio instructions work)" \
+  "$(awk '$1 == "instructions" { printf "%.1f M against %.1f M", $3 / 1e6, $2 / 1e6 }' "$work/work")"
+printf '%-34s %12s   %s\n' "session memory after first tenth" \
+  "$(sed -n 's/.*VmRSS \([-+0-9]* kB\).*/\1/p' "$work/soak")" \
+  "$(sed -n 's/.*open files \([-+0-9]*\): \(.*\)/files \1: \2/p' "$work/soak")"
 printf '%-34s %12s   %s\n' "click to result" "$(figure click ClickToResult 2) $(figure click ClickToResult 3)" \
   "goal: under 0.2 ms"
 printf '%-34s %12s   %s\n' "DoubleText / std::to_chars" "$(figure core DoubleText 6)" \

@@ -12,6 +12,13 @@
 # machine and the place in the round hit all alike. Each figure is reported as the median of the
 # baseline, the median of the program, and the median of the per-round ratios. Several programs
 # (say the calculator before and after a change) are thus compared in one run.
+#
+#   bench/startup.sh --instructions [--rounds N] BUILD_DIR PROGRAM [PROGRAM...]
+#
+# counts instead the instructions each program executes up to its first frame, in all its threads,
+# under valgrind's callgrind (3 rounds unless given): the timer ends the program at that frame and
+# callgrind writes its counts as it ends. Unlike time, the count hardly moves with the machine's
+# load. The last round's profiles are kept in BUILD_DIR/bench/callgrind/ for callgrind_annotate.
 set -euo pipefail
 
 readonly WARMUP_RUNS=3
@@ -25,15 +32,21 @@ die() {
 # A desktop session has a bus; without one Qt would fork dbus-launch at every start. The runs
 # therefore happen in this second half of the script, started under dbus-run-session.
 if [[ "${_STARTUP_BENCH_SESSION:-}" == 1 ]]; then
-  first_frame=$1 rounds=$2 work=$3
-  shift 3
+  first_frame=$1 rounds=$2 work=$3 mode=$4
+  shift 4
   # Entry 0 is the baseline, entry k the k-th program.
   commands=("$@")
 
   # Messages for the user go to fd 3; the session's own stderr is a log full of Qt's chatter.
   measure() {
-    local entry=$1 round=$2 exe=${commands[$1]} line
-    if ! "$first_frame" --timeout "$RUN_TIMEOUT_S" -- "$exe" </dev/null >"$work/run.out"; then
+    local entry=$1 round=$2 exe=${commands[$1]} line wrapper=() timeout=$RUN_TIMEOUT_S
+    if [[ "$mode" == instructions ]]; then
+      # Callgrind runs a program some fifty times slower, and writes its counts when the timer
+      # ends it with SIGTERM at the first frame.
+      wrapper=(valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$entry")
+      timeout=$((RUN_TIMEOUT_S * 10))
+    fi
+    if ! "$first_frame" --timeout "$timeout" -- "${wrapper[@]}" "$exe" </dev/null >"$work/run.out"; then
       echo "startup.sh: the run of $exe failed; last lines of its log:" >&3
       tail -n 20 "$work/session.log" >&3
       exit 1
@@ -43,6 +56,10 @@ if [[ "${_STARTUP_BENCH_SESSION:-}" == 1 ]]; then
     line=${line//map_ms=/}
     line=${line//frame_ms=/}
     line=${line//vmhwm_kb=/}
+    if [[ "$mode" == instructions ]]; then
+      line="$line $(sed -n 's/^totals: *//p' "$work/callgrind.$entry")"
+      [[ "$line" =~ [0-9]$ ]] || { echo "startup.sh: no counts from callgrind for $exe" >&3; exit 1; }
+    fi
     [[ "$round" -gt 0 ]] && echo "$round $entry $line" >>"$work/results"
     return 0
   }
@@ -52,13 +69,19 @@ if [[ "${_STARTUP_BENCH_SESSION:-}" == 1 ]]; then
     for ((k = 0; k < count; k++)); do measure $(((round + k) % count)) "$round"; done
   }
 
-  for ((w = 0; w < WARMUP_RUNS; w++)); do round_of 0; done
+  warmups=$WARMUP_RUNS
+  [[ "$mode" == instructions ]] && warmups=1
+  for ((w = 0; w < warmups; w++)); do round_of 0; done
   for ((r = 1; r <= rounds; r++)); do round_of "$r"; done
   exit 0
 fi
 
-usage="usage: startup.sh [--rounds N] BUILD_DIR PROGRAM [PROGRAM...]"
-rounds=30
+usage="usage: startup.sh [--instructions] [--rounds N] BUILD_DIR PROGRAM [PROGRAM...]"
+mode=time rounds=30
+if [[ "${1:-}" == --instructions ]]; then
+  mode=instructions rounds=3
+  shift
+fi
 if [[ "${1:-}" == --rounds ]]; then
   [[ $# -ge 2 ]] || die "$usage"
   rounds=$2
@@ -95,7 +118,9 @@ for program in "$@"; do
   fi
 done
 
-for tool in Xvfb dbus-run-session setsid; do
+tools=(Xvfb dbus-run-session setsid)
+[[ "$mode" == instructions ]] && tools+=(valgrind)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || die "$tool is missing (Debian packages xvfb, dbus, util-linux)"
 done
 
@@ -137,17 +162,26 @@ if [[ -z "${LANG:-}${LC_ALL:-}" ]]; then export LANG=C.UTF-8; fi
 # In the background and in a process group of its own, so that an interrupt is acted on at once
 # and ends every process of the session.
 _STARTUP_BENCH_SESSION=1 setsid dbus-run-session -- bash "${BASH_SOURCE[0]}" \
-  "$first_frame" "$rounds" "$work" "$baseline" "${programs[@]}" 3>&2 2>>"$work/session.log" </dev/null &
+  "$first_frame" "$rounds" "$work" "$mode" "$baseline" "${programs[@]}" 3>&2 2>>"$work/session.log" </dev/null &
 session_pid=$!
 wait "$session_pid" || die "measuring failed"
 session_pid=''
+
+if [[ "$mode" == instructions ]]; then
+  mkdir -p "$build/bench/callgrind"
+  cp "$work/callgrind.0" "$build/bench/callgrind/baseline.out"
+  for ((k = 1; k <= ${#programs[@]}; k++)); do
+    cp "$work/callgrind.$k" "$build/bench/callgrind/program-$k.out"
+  done
+fi
 
 # The figures use '.' whatever the caller's locale, and sort -g would read them by it.
 median() {
   LC_ALL=C sort -g | LC_ALL=C awk -v f="$1" '{ v[NR] = $1 }
     END { printf f, NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-# Columns of results: round, entry (0 the baseline), map ms, frame ms, VmHWM kB.
+# Columns of results: round, entry (0 the baseline), map ms, frame ms, VmHWM kB and, counting
+# instructions, the instructions executed.
 report() {
   local entry=$1 title=$2 col=$3 format=$4 base prog ratio
   base=$(awk -v c="$col" '$2 == 0 { print $c }' "$work/results" | median "$format")
@@ -157,7 +191,27 @@ report() {
   printf '%-18s %12s %12s %10s\n' "$title" "$base" "$prog" "$ratio"
 }
 
+# The largest count less the smallest, against the median, over the rounds.
+spread() {
+  awk -v c=6 -v e="$1" '$2 == e { print $c }' "$work/results" | LC_ALL=C sort -g |
+    LC_ALL=C awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%.2f %%", (m > 0 ? 100 * (v[NR] - v[1]) / m : 0) }'
+}
+
 echo "baseline: $baseline"
+if [[ "$mode" == instructions ]]; then
+  echo "rounds: $rounds under callgrind (after 1 warm-up round), Xvfb $display 1280x1024x24"
+  for ((k = 1; k <= ${#programs[@]}; k++)); do
+    echo
+    echo "program:  ${programs[k - 1]}"
+    printf '%-18s %12s %12s %10s\n' "median" "baseline" "program" "ratio"
+    report "$k" "instructions" 6 %.0f
+    echo "spread over the rounds: baseline $(spread 0), program $(spread "$k")"
+  done
+  echo
+  echo "profiles of the last round: $build/bench/callgrind/ (callgrind_annotate FILE)"
+  exit 0
+fi
 echo "rounds: $rounds (after $WARMUP_RUNS warm-up rounds), Xvfb $display 1280x1024x24"
 for ((k = 1; k <= ${#programs[@]}; k++)); do
   echo

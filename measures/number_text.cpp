@@ -15,6 +15,12 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Steps over a sign at `at`, if there is one; true when it is a minus.
+bool SkipSign(std::string_view text, std::size_t& at) {
+  if (at >= text.size() || (text[at] != '+' && text[at] != '-')) return false;
+  return text[at++] == '-';
+}
+
 // Separators are a few bytes long: comparing them byte by byte here is several times quicker than
 // the call to memcmp that string_view's comparison makes.
 bool StartsWithAt(std::string_view text, std::size_t at, std::string_view part) {
@@ -25,18 +31,23 @@ bool StartsWithAt(std::string_view text, std::size_t at, std::string_view part) 
   return true;
 }
 
-// Far beyond any exponent a double can reach, yet small enough to add digit counts to safely.
-constexpr long long kExponentCap = 1'000'000'000;
+// From 1 down to the smallest double, 4.9e-324, are 324 decimal places; up to the largest, 308.
+constexpr long long kDoublePlaces = 324;
 
 // from_chars says "out of range" at both ends of a double's range; the place of the first
-// significant digit, moved by the exponent, tells which end was passed.
+// significant digit, moved by the exponent, tells which end was passed: it is at least 308 above
+// the largest double and at most -324 below the smallest.
 bool BeyondLargestDouble(std::string_view ascii) {
   const std::size_t e = std::min(ascii.find_first_of("eE"), ascii.size());
+  // The digits and zeros of the text move the place by less than its length, so an exponent
+  // counted up to that length and a double's range beyond still decides, and the sum cannot
+  // overflow however many digits the exponent has.
+  const long long exponentCap = static_cast<long long>(ascii.size()) + kDoublePlaces;
   long long exponent = 0;
   bool negativeExponent = false;
   for (const char c : ascii.substr(std::min(e + 1, ascii.size()))) {
     if (c == '-') negativeExponent = true;
-    if (IsDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), kExponentCap);
+    if (IsDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), exponentCap);
   }
   const std::string_view mantissa = ascii.substr(0, e);
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
@@ -66,8 +77,7 @@ double LeadingNumber(std::string_view text) {
   };
 
   skipBlanks();
-  const bool negative = at < text.size() && text[at] == '-';
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const bool negative = SkipSign(text, at);
   // Blanks may stand between the digits, so the number is gathered into a copy of its own.
   std::string ascii;
   bool seenPoint = false;
@@ -97,8 +107,7 @@ std::optional<double> WholeNumber(std::string_view text, const NumberConventions
   };
 
   while (at < text.size() && IsBlank(text[at])) ++at;
-  const bool negative = at < text.size() && text[at] == '-';
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const bool negative = SkipSign(text, at);
 
   const std::size_t numberBegin = at;
   std::size_t integerDigits = skipDigits();
@@ -119,7 +128,7 @@ std::optional<double> WholeNumber(std::string_view text, const NumberConventions
 
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    SkipSign(text, at);
     if (skipDigits() == 0) return std::nullopt;
   }
   const std::size_t numberEnd = at;
@@ -127,7 +136,7 @@ std::optional<double> WholeNumber(std::string_view text, const NumberConventions
   if (at != text.size()) return std::nullopt;
 
   double value = 0;
-  if (!grouped && (!hasDecimal || (decimal.size() == 1 && decimal[0] == '.'))) {
+  if (!grouped && (!hasDecimal || decimal == ".")) {
     // Already in from_chars's own form: read in place, with no copy.
     value = FromPlainAscii(text.substr(numberBegin, numberEnd - numberBegin), negative);
   } else {

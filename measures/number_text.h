@@ -28,7 +28,8 @@ double LeadingNumber(std::string_view text);
 std::optional<double> WholeNumber(std::string_view text, const NumberConventions& conventions);
 
 // The double nearest to x's 15-significant-digit decimal form: what WholeNumber reads back from
-// DoubleText(x), without the detour through text. Infinite when that form is beyond a double.
+// DoubleText(x), without the detour through text. Infinite when that form is beyond a double; a
+// non-finite x comes back as it is.
 double RoundTo15Digits(double x);
 
 // x to 15 significant digits in plain decimal notation, never with an exponent or grouping.

@@ -4,11 +4,18 @@
 // The core on its own: the two readers, the display forms, the rounding and the formulas, under
 // conventions passed in explicitly.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "measures/body_measures.h"
 #include "measures/number_text.h"
@@ -22,12 +29,62 @@ const NumberConventions kFrench{",", "\u202F"};
 const NumberConventions kSwiss{".", "\u2019"};
 const NumberConventions kArabic{"\u066B", "\u066C"};
 
+// Separators no locale has, within what the readers accept: only "." itself is read in place.
+const NumberConventions kNoDecimal{"", ","};
+const NumberConventions kSlash{"/", ","};
+const NumberConventions kDash{"-", ","};
+const NumberConventions kTwoPoints{"..", ","};
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::string Zeros(std::size_t count) { return std::string(count, '0'); }
+
+// The text's bytes just before a page that cannot be read: a reader that reads past the end of
+// its view crashes there, whether or not the byte would have changed what it reads.
+class GuardedText {
+ public:
+  explicit GuardedText(std::string_view text) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    size_ = ((text.size() + page - 1) / page + 1) * page;
+    base_ = static_cast<char*>(
+        mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (base_ == MAP_FAILED) throw std::runtime_error("mmap failed");
+    char* guard = base_ + size_ - page;
+    if (mprotect(guard, page, PROT_NONE) != 0) throw std::runtime_error("mprotect failed");
+    std::memcpy(guard - text.size(), text.data(), text.size());
+    view_ = std::string_view(guard - text.size(), text.size());
+  }
+  GuardedText(const GuardedText&) = delete;
+  GuardedText& operator=(const GuardedText&) = delete;
+  ~GuardedText() { munmap(base_, size_); }
+
+  std::string_view view() const { return view_; }
+
+ private:
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
+  std::string_view view_;
+};
+
+// Every reader case runs on its text, on views of it cut from longer texts (a reader that reads
+// one byte too far takes in the next one: a digit, a blank, a separator, an exponent, a sign),
+// and on a view that ends at an unreadable page. A std::string alone would hide such a read
+// behind its terminating zero.
+template <class Check>
+void OnEveryView(const std::string& text, Check check) {
+  check(std::string_view(text), "the text itself");
+  for (const char* next : {"5", " ", ".", ",", "e", "-", "\xD9"}) {
+    const std::string longer = text + next + "5";
+    check(std::string_view(longer).substr(0, text.size()), std::string("a cut before ") + next);
+  }
+  const GuardedText guarded(text);
+  check(guarded.view(), "before an unreadable page");
+}
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartAndIgnoresTheRest) {
   struct Case {
     std::string text;
-    double expected;
+    double expected;  // its sign too: "-0" is -0, a text that is no number plain 0
   };
   const Case cases[] = {
       {"70", 70},
@@ -43,17 +100,36 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartAndIgnoresTheRest) {
       {"1 2 . 5", 12.5},
       {"\t7\n0 kg", 70},
       {"- 3", -3},
+      {" -5", -5},
+      {"\t+5", 5},
+      {"-0", -0.0},
       {"1.2.3", 1.2},
       {"1e5", 1},
       {"0x10", 0},
       {"-", 0},
       {".", 0},
+      {"-.", 0},
+      {"-..5", 0},
+      {"-x7", 0},
+      {"--5", 0},
+      {"+-5", 0},
+      {"-+5", 0},
+      {"$5", 0},
+      {",5", 0},
+      {"*5", 0},
+      {"/5", 0},
       {"\xEF\xBC\x91", 0},  // a full-width digit is no digit
       {std::string(400, '9'), kInf},
       {"-" + std::string(400, '9'), -kInf},
-      {"0." + std::string(400, '0') + "1", 0},
+      {"0." + Zeros(400) + "1", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.expected) << '"' << c.text << '"';
+  for (const Case& c : cases) {
+    OnEveryView(c.text, [&](std::string_view text, const std::string& view) {
+      const double read = LeadingNumber(text);
+      EXPECT_EQ(read, c.expected) << '"' << c.text << "\" as " << view;
+      EXPECT_EQ(std::signbit(read), std::signbit(c.expected)) << '"' << c.text << "\" as " << view;
+    });
+  }
 }
 
 TEST(WholeNumber, ReadsTheWholeTextInTheGivenConventions) {
@@ -101,10 +177,51 @@ TEST(WholeNumber, ReadsTheWholeTextInTheGivenConventions) {
       {kArabic, "1\u066B75", 1.75},
       {kArabic, "1\u066C750\u066B5", 1750.5},
       {kArabic, "1.75", std::nullopt},
+      {kEnglish, " -1.75", -1.75},
+      {kEnglish, "--1", std::nullopt},
+      {kEnglish, "+-1", std::nullopt},
+      {kEnglish, "1/", std::nullopt},  // the characters next to the digits in ASCII
+      {kEnglish, "/1", std::nullopt},
+      {kEnglish, "1:", std::nullopt},
+      {kEnglish, ":1", std::nullopt},
+      {kEnglish, "1e+5", 1e5},
+      {kEnglish, "1e 5", std::nullopt},
+      {kEnglish, "1,000e2", 1e5},
+      {kEnglish, "1,000e-2", 10},
+      {kEnglish, "1,000.5e1", 10005},
+      {kGerman, "1.000e2", 1e5},
+      // Beyond a double's range: too large is a failure, too small is 0. The place of the first
+      // significant digit decides, wherever digits, zeros, a point and an exponent put it.
+      {kEnglish, "12e308", std::nullopt},
+      {kEnglish, "12e-330", 0},
+      {kEnglish, ".1e400", std::nullopt},
+      {kEnglish, ".1e-400", 0},
+      {kEnglish, "0001e400", std::nullopt},
+      {kEnglish, Zeros(500) + "1e-400", 0},
+      {kEnglish, Zeros(500) + ".1e400", std::nullopt},
+      {kEnglish, "1" + Zeros(500) + "e-100", std::nullopt},
+      {kEnglish, "1" + Zeros(100) + "e-500", 0},
+      {kEnglish, "1." + Zeros(500) + "1e400", std::nullopt},
+      {kEnglish, "1." + Zeros(500) + "1e-330", 0},
+      {kEnglish, "0." + Zeros(400) + "1e5", 0},
+      {kEnglish, "0." + Zeros(499) + "1e100", 0},
+      {kEnglish, "0." + Zeros(9689) + "1e9999", std::nullopt},  // 1e309
+      {kEnglish, "0." + Zeros(10323) + "1e9999", 0},            // 1e-325
+      {kEnglish, "1e" + std::string(30, '9'), std::nullopt},
+      {kEnglish, "1e-" + std::string(30, '9'), 0},
+      {kNoDecimal, "1,000", 1000},
+      {kNoDecimal, "1.5", std::nullopt},
+      {kSlash, "1/5", 1.5},
+      {kDash, "1-5", 1.5},
+      {kTwoPoints, "1..5", 1.5},
+      {kTwoPoints, "1.5", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WholeNumber(c.text, c.conventions), c.expected)
-        << '"' << c.text << "\" with decimal \"" << c.conventions.decimalSeparator << '"';
+    OnEveryView(c.text, [&](std::string_view text, const std::string& view) {
+      EXPECT_EQ(WholeNumber(text, c.conventions), c.expected)
+          << '"' << c.text << "\" as " << view << " with decimal \""
+          << c.conventions.decimalSeparator << '"';
+    });
   }
 }
 
@@ -172,14 +289,44 @@ TEST(RoundToInt16, RoundsHalvesToEvenWithinSixteenBits) {
   for (const Case& c : cases) EXPECT_EQ(RoundToInt16(c.value), c.expected) << c.value;
 }
 
+TEST(RoundTo15Digits, KeepsFifteenSignificantDigitsAndLeavesNonFiniteValuesAsTheyAre) {
+  const double payloadNan = std::bit_cast<double>(std::uint64_t{0xFFF8'0000'0000'0123});
+  struct Case {
+    double value;
+    double expected;
+  };
+  const Case cases[] = {
+      {1.5241578750190521, 1.52415787501905},
+      {-1.5241578750190521, -1.52415787501905},
+      {-0.0, -0.0},
+      {std::numeric_limits<double>::max(), kInf},
+      {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
+      {kInf, kInf},
+      {-kInf, -kInf},
+      {payloadNan, payloadNan},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(RoundTo15Digits(c.value)),
+              std::bit_cast<std::uint64_t>(c.expected))
+        << c.value;
+  }
+}
+
 TEST(SquaredHeight, IsRoundedToFifteenDigits) {
   struct Case {
     std::string height;
     std::optional<double> expected;
   };
   const Case cases[] = {
-      {"1.75", 3.0625}, {"1.6", 2.56},    {"1.04", 1.0816},      {"-1.75", 3.0625},
-      {"0", 0},         {"-1e200", kInf}, {"abc", std::nullopt},
+      {"1.75", 3.0625},
+      {"1.6", 2.56},
+      {"1.04", 1.0816},
+      {"-1.75", 3.0625},
+      {"0", 0},
+      {"-1e200", kInf},
+      {"abc", std::nullopt},
+      {"1.23456789", 1.52415787501905},  // 1.524157875019052 to 15 digits
+      {"0.000123456789", 1.52415787501905e-8},
   };
   for (const Case& c : cases) EXPECT_EQ(SquaredHeight(c.height, kEnglish), c.expected) << c.height;
   EXPECT_EQ(SquaredHeight("1,6", kGerman), 2.56);

@@ -1,0 +1,701 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Mutation testing of the core and the actions: does any test notice a small change to the code?
+
+Each mutant changes one operator, constant, condition, statement or returned value of a source
+file. It is built in a copy of the tree of its own and run against the fast test programs that
+link the file; a test that fails, crashes or hangs kills it. A mutant that does not compile is
+invalid; one whose object file is byte for byte the original's is equivalent by construction (the
+compiler proved it). Mutants that live and are listed in the equivalent-mutants file, each with
+the reason no input can tell it apart, are equivalent; any other living mutant is a gap in the
+tests, and makes the run fail.
+
+    scripts/mutate.py [--jobs N] [--sample N --seed S] [--window] [--list] [FILE...]
+
+The real tree is only read: every worker has its own copy of it and its own build directory
+(build-mutate/worker-K/), configured once and kept for the next run, which then rebuilds only
+what changed. Python's standard library only.
+"""
+
+import argparse
+import dataclasses
+import hashlib
+import os
+import queue
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EQUIVALENTS = os.path.join(ROOT, "tests", "equivalent-mutants.txt")
+
+CORE_FILES = ["measures/number_text.cpp", "measures/body_measures.cpp", "window/actions.cpp"]
+WINDOW_FILES = ["window/frm_main.cpp", "window/layout.cpp", "window/locale_conventions.cpp"]
+# Quickest first, so that most mutants die in the first program run.
+FAST_TESTS = ["measures_test", "actions_test", "hostile_input_test", "round_trip_test"]
+WINDOW_TESTS = ["window_test", "theme_test"]
+
+# --- Reading C++ just well enough -----------------------------------------------------------------
+
+PUNCTUATORS = sorted(
+    "<<= >>= <=> ... ->* :: -> ++ -- << >> <= >= == != && || += -= *= /= %= &= |= ^= "
+    "{ } [ ] ( ) ; : ? , . < > = + - * / % & | ^ ! ~ #".split(),
+    key=len,
+    reverse=True,
+)
+
+
+@dataclasses.dataclass
+class Token:
+    kind: str  # "id", "number", "char", "string" or "punct"
+    text: str
+    start: int
+    end: int
+
+
+def tokenize(source):
+    """Tokens outside comments and preprocessor lines, with their offsets in the source."""
+    tokens = []
+    i, n = 0, len(source)
+    line_start = True
+    while i < n:
+        c = source[i]
+        if c == "\n":
+            line_start = True
+            i += 1
+            continue
+        if c.isspace():
+            i += 1
+            continue
+        if line_start and c == "#":
+            while i < n and source[i] != "\n":
+                i += 2 if source.startswith("\\\n", i) else 1
+            continue
+        line_start = False
+        if source.startswith("//", i):
+            i = source.find("\n", i)
+            i = n if i < 0 else i
+            continue
+        if source.startswith("/*", i):
+            i = source.index("*/", i) + 2
+            continue
+        if c in "\"'":
+            j = i + 1
+            while source[j] != c:
+                j += 2 if source[j] == "\\" else 1
+            tokens.append(Token("string" if c == '"' else "char", source[i : j + 1], i, j + 1))
+            i = j + 1
+            continue
+        if c.isdigit() or (c == "." and i + 1 < n and source[i + 1].isdigit()):
+            m = re.compile(r"(?:[0-9a-zA-Z_.]|'(?=[0-9a-fA-F])|[eE][+-])+").match(source, i)
+            tokens.append(Token("number", m.group(), i, m.end()))
+            i = m.end()
+            continue
+        if c.isalpha() or c == "_":
+            m = re.compile(r"[A-Za-z_0-9]+").match(source, i)
+            # u8"..." and the like are one string.
+            if m.group() in ("u8", "u", "U", "L") and m.end() < n and source[m.end()] == '"':
+                i = m.end()
+                continue
+            tokens.append(Token("id", m.group(), i, m.end()))
+            i = m.end()
+            continue
+        for p in PUNCTUATORS:
+            if source.startswith(p, i):
+                tokens.append(Token("punct", p, i, i + len(p)))
+                i += len(p)
+                break
+        else:
+            raise ValueError(f"cannot read {source[i:i + 20]!r}")
+    return tokens
+
+
+@dataclasses.dataclass
+class Mutant:
+    file: str
+    line: int  # of the first character changed
+    kind: str
+    edits: list  # (start, end, replacement), not overlapping
+    original: str = ""  # the lines changed, trimmed and joined
+    mutated: str = ""
+    status: str = ""
+    detail: str = ""
+
+    def apply(self, source):
+        for start, end, text in sorted(self.edits, reverse=True):
+            source = source[:start] + text + source[end:]
+        return source
+
+
+def spaced(source, token):
+    """A binary operator as clang-format writes it: blanks on both sides."""
+    return source[token.start - 1].isspace() and source[token.end].isspace()
+
+
+def matching(tokens, i):
+    """Index of the bracket that closes tokens[i]."""
+    pairs = {"(": ")", "[": "]", "{": "}"}
+    opening, closing, depth = tokens[i].text, pairs[tokens[i].text], 0
+    for j in range(i, len(tokens)):
+        if tokens[j].text == opening:
+            depth += 1
+        elif tokens[j].text == closing:
+            depth -= 1
+            if depth == 0:
+                return j
+    raise ValueError("unbalanced brackets")
+
+
+def shifted_number(text, delta):
+    body = text.replace("'", "")
+    suffix = re.search(r"[uUlLfF]*$", body).group()
+    body = body[: len(body) - len(suffix)] if suffix else body
+    if re.fullmatch(r"[0-9]+", body):
+        value = int(body) + delta
+        return None if value < 0 else f"{value}{suffix}"
+    if re.fullmatch(r"[0-9]*\.[0-9]*(e[+-]?[0-9]+)?", body, re.IGNORECASE):
+        value = float(body) + delta
+        return f"{value!r}{suffix}"
+    return None
+
+
+def char_value(text):
+    inner = text[1:-1]
+    escapes = {"\\n": 10, "\\t": 9, "\\0": 0, "\\\\": 92, "\\'": 39, '\\"': 34, "\\r": 13}
+    if inner in escapes:
+        return escapes[inner]
+    if re.fullmatch(r"\\x[0-9a-fA-F]+", inner):
+        return int(inner[2:], 16)
+    return ord(inner) if len(inner) == 1 else None
+
+
+def char_literal(value):
+    if 0x20 <= value < 0x7F and chr(value) not in "'\\":
+        return f"'{chr(value)}'"
+    return f"'\\x{value:02x}'"
+
+
+DECLARATION = re.compile(
+    r"^(?:[\w:]+(?:<[^;]*?>)?[\s&*]+)+[&*]?\w+\s*(?:[=;({\[]|$)|^(?:const\s+)?auto\s*[&*]?\s*\["
+)
+KEYWORD_STATEMENTS = {"return", "break", "continue", "goto", "case", "default", "using",
+                      "namespace", "template", "struct", "class", "enum", "typedef"}
+
+
+def statements(tokens, source):
+    """Token ranges [first, last] of the simple statements that end with ';' and could be deleted."""
+    found = []
+    start, depth = 0, 0
+    for i, t in enumerate(tokens):
+        if t.text in "([":
+            depth += 1
+        elif t.text in ")]":
+            depth -= 1
+        elif depth == 0 and t.text in "{}":
+            start = i + 1
+        elif depth == 0 and t.text == ";":
+            if start < i:
+                first = tokens[start]
+                text = source[first.start : t.end]
+                if first.text not in KEYWORD_STATEMENTS and not DECLARATION.match(text):
+                    # "else" belongs to the if before: delete only what it governs.
+                    found.append((start + 1 if first.text == "else" else start, i))
+            start = i + 1
+    return found
+
+
+def condition_start(tokens, q):
+    """First token of the condition before the ternary '?' at index q."""
+    depth, j = 0, q - 1
+    while j >= 0:
+        text = tokens[j].text
+        if text in ")]":
+            depth += 1
+        elif text in "([":
+            if depth == 0:
+                break
+            depth -= 1
+        elif depth == 0 and (text in {",", ";", "{", "}", "=", "return", "?", ":"}):
+            break
+        j -= 1
+    return j + 1
+
+
+def branch_ends(tokens, q):
+    """Index of the ':' of the ternary at q and of the last token of its second branch."""
+    depth, nested, j, colon = 0, 0, q + 1, None
+    while j < len(tokens):
+        text = tokens[j].text
+        if text in "([{":
+            depth += 1
+        elif text in ")]}":
+            if depth == 0:
+                break
+            depth -= 1
+        elif depth == 0 and text == "?":
+            nested += 1
+        elif depth == 0 and text == ":":
+            if nested == 0 and colon is None:
+                colon = j
+            elif nested:
+                nested -= 1
+        elif depth == 0 and text in {",", ";"}:
+            break
+        j += 1
+    return colon, j - 1
+
+
+def normalized(lines):
+    """Lines as one, without their comments and with single blanks: how a mutant is recognised."""
+    return " ".join(" ".join(re.sub(r"(^|\s)//.*$", "", line).split()) for line in
+                    lines.split("\n")).strip()
+
+
+def generate(path, source):
+    """Every mutant of one file, in the order of the text."""
+    tokens = tokenize(source)
+    mutants = []
+
+    def add(kind, edits):
+        mutants.append(Mutant(path, source.count("\n", 0, edits[0][0]) + 1, kind, edits))
+
+    swaps = {
+        "<": ["<="], "<=": ["<"], ">": [">="], ">=": [">"], "==": ["!="], "!=": ["=="],
+        "+": ["-"], "-": ["+"], "*": ["/"], "/": ["*"], "%": ["/"],
+        "&&": ["||"], "||": ["&&"], "+=": ["-="], "-=": ["+="],
+    }
+    for i, t in enumerate(tokens):
+        prev = tokens[i - 1] if i else None
+        if t.kind == "punct" and t.text in swaps and spaced(source, t):
+            for other in swaps[t.text]:
+                add("operator", [(t.start, t.end, other)])
+        elif t.kind == "punct" and t.text == "!" and not spaced(source, t):
+            add("negation removed", [(t.start, t.end, "")])
+        elif (t.text == "-" and not spaced(source, t) and prev is not None
+              and (prev.kind == "punct" and prev.text not in ")]" or prev.text == "return")):
+            add("sign removed", [(t.start, t.end, "")])
+        elif t.kind == "number":
+            for delta in (1, -1):
+                shifted = shifted_number(t.text, delta)
+                if shifted is not None:
+                    add("constant", [(t.start, t.end, shifted)])
+        elif t.kind == "char":
+            value = char_value(t.text)
+            for delta in (1, -1):
+                if value is not None and 0 <= value + delta < 0x80:
+                    add("constant", [(t.start, t.end, char_literal(value + delta))])
+        elif t.kind == "string":
+            add("constant", [(t.start, t.end, '""' if t.text != '""' else '"x"')])
+        elif t.text in ("true", "false"):
+            add("constant", [(t.start, t.end, "false" if t.text == "true" else "true")])
+        elif t.text in ("min", "max") and prev is not None and prev.text == "::":
+            add("operator", [(t.start, t.end, "max" if t.text == "min" else "min")])
+        elif (t.text == "nullopt" and prev is not None and tokens[i - 3].text == "return"
+              and tokens[i + 1].text == ";"):
+            add("return value", [(tokens[i - 2].start, t.end, "0")])
+        elif t.text in ("if", "while") and tokens[i + 1].text == "(":
+            close = matching(tokens, i + 1)
+            inner = (tokens[i + 2].start, tokens[close - 1].end)
+            add("condition negated", [(inner[0], inner[0], "!("), (inner[1], inner[1], ")")])
+        elif t.text == "?":
+            first = condition_start(tokens, i)
+            colon, last = branch_ends(tokens, i)
+            if colon is None or first == i:
+                continue
+            yes = source[tokens[i + 1].start : tokens[colon - 1].end]
+            no = source[tokens[colon + 1].start : tokens[last].end]
+            add("return value" if tokens[first - 1].text == "return" else "branches swapped",
+                [(tokens[i + 1].start, tokens[colon - 1].end, no),
+                 (tokens[colon + 1].start, tokens[last].end, yes)])
+    for first, last in statements(tokens, source):
+        add("statement deleted", [(tokens[first].start, tokens[last].end, "")])
+
+    for m in mutants:
+        m.edits.sort()
+        begin = source.rfind("\n", 0, m.edits[0][0]) + 1
+        end = source.find("\n", m.edits[-1][1])
+        end = len(source) if end < 0 else end
+        mutated = m.apply(source)
+        # The mutated span ends where the original's does, counted from the end of the text.
+        m.original = normalized(source[begin:end])
+        m.mutated = normalized(mutated[begin : end + len(mutated) - len(source)])
+    mutants.sort(key=lambda m: (m.line, m.edits[0][0]))
+    return mutants
+
+
+# --- The list of equivalent mutants ---------------------------------------------------------------
+
+
+def read_equivalents(path):
+    """Entries of FILE, the original line, the mutated line and why, in blocks of four lines."""
+    entries, block = [], {}
+    if not os.path.exists(path):
+        return entries
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.rstrip("\n")
+            if line.startswith("#"):
+                continue
+            if not line.strip():
+                if block:
+                    entries.append(block)
+                block = {}
+                continue
+            key, _, value = line.partition(":")
+            if key not in ("file", "from", "to", "why"):
+                sys.exit(f"{path}:{number}: expected 'file:', 'from:', 'to:' or 'why:'")
+            block[key] = " ".join(value.split())
+            block.setdefault("at", number)
+    if block:
+        entries.append(block)
+    for e in entries:
+        missing = [k for k in ("file", "from", "to", "why") if not e.get(k)]
+        if missing:
+            sys.exit(f"{path}:{e['at']}: an entry without {', '.join(missing)}")
+    return entries
+
+
+# --- Building and running -------------------------------------------------------------------------
+
+
+def tree_files():
+    """The files of the tree as git sees them, edits not yet committed included."""
+    try:
+        out = subprocess.run(
+            ["git", "-C", ROOT, "ls-files", "-co", "--exclude-standard", "-z"],
+            check=True, capture_output=True).stdout.decode()
+        return [f for f in out.split("\0") if f and os.path.isfile(os.path.join(ROOT, f))]
+    except (OSError, subprocess.CalledProcessError):
+        files = []
+        for folder, dirs, names in os.walk(ROOT):
+            dirs[:] = [d for d in dirs if not d.startswith((".git", "build"))]
+            files += [os.path.relpath(os.path.join(folder, n), ROOT) for n in names]
+        return files
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def digest(path):
+    return hashlib.sha1(read_bytes(path) or b"").hexdigest()
+
+
+def run_killable(command, timeout, **kwargs):
+    """Runs command in a process group of its own; returns (exit code or None on timeout, output)."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               start_new_session=True, **kwargs)
+    with RUNNING_LOCK:
+        RUNNING.add(process)
+    try:
+        output, _ = process.communicate(timeout=timeout)
+        return process.returncode, output.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        output, _ = process.communicate()
+        return None, output.decode(errors="replace")
+    finally:
+        with RUNNING_LOCK:
+            RUNNING.discard(process)
+
+
+RUNNING = set()
+RUNNING_LOCK = threading.Lock()
+
+
+class Worker:
+    """A copy of the tree and a build directory of its own."""
+
+    def __init__(self, index, base, tests):
+        self.index = index
+        self.src = os.path.join(base, f"worker-{index}", "src")
+        self.build = os.path.join(base, f"worker-{index}", "build")
+        self.tests = tests
+        self.touched = {}  # path in the copy -> original bytes, while mutated
+
+    def sync(self, files):
+        for name in files:
+            want = read_bytes(os.path.join(ROOT, name))
+            target = os.path.join(self.src, name)
+            if read_bytes(target) != want:
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as f:
+                    f.write(want)
+                shutil.copymode(os.path.join(ROOT, name), target)
+
+    def configure(self):
+        if os.path.exists(os.path.join(self.build, "build.ninja")):
+            return
+        # No debugging information, so that an object file that compiles to the same code is the
+        # same file; warnings do not make a mutant invalid, only errors do.
+        subprocess.run(
+            ["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja",
+             "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
+             "-DBODY_WERROR=OFF", "-DBODY_TESTS=ON"],
+            check=True, capture_output=True)
+
+    def ninja(self, jobs=1):
+        return run_killable(["ninja", "-C", self.build, f"-j{jobs}", *self.tests], 600)
+
+    def binary(self, test):
+        return os.path.join(self.build, "tests", test)
+
+    def object_file(self, path):
+        folder, name = os.path.split(path)
+        base = os.path.join(self.build, folder, "CMakeFiles")
+        for target in sorted(os.listdir(base)):
+            candidate = os.path.join(base, target, name + ".o")
+            if os.path.exists(candidate):
+                return candidate
+        raise FileNotFoundError(f"no object file for {path} in {base}")
+
+    def restore(self):
+        for target, original in self.touched.items():
+            with open(target, "wb") as f:
+                f.write(original)
+        self.touched.clear()
+
+    def write_mutant(self, mutant, text):
+        target = os.path.join(self.src, mutant.file)
+        self.touched.setdefault(target, read_bytes(target))
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def run_mutant(worker, mutant, source, baselines, timeouts):
+    baseline = baselines[worker.index]
+    worker.write_mutant(mutant, mutant.apply(source))
+    try:
+        code, output = worker.ninja()
+        if code != 0:
+            mutant.status = "invalid"
+            return
+        if digest(worker.object_file(mutant.file)) == baseline["objects"][mutant.file]:
+            mutant.status = "same code"
+            return
+        seeing = [t for t in worker.tests if digest(worker.binary(t)) != baseline["binaries"][t]]
+        for test in seeing:
+            code, output = run_killable([worker.binary(test), "--gtest_fail_fast"], timeouts[test],
+                                        cwd=worker.build, env=TEST_ENV)
+            if code != 0:
+                mutant.status = "killed"
+                mutant.detail = test + (" timed out" if code is None else
+                                        f" crashed ({-code})" if code < 0 else " failed")
+                return
+        mutant.status = "lived"
+        mutant.detail = ", ".join(seeing) if seeing else "no test program links it"
+    finally:
+        worker.restore()
+
+
+TEST_ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="en_US.UTF-8")
+TEST_ENV.pop("DISPLAY", None)
+TEST_ENV.pop("WAYLAND_DISPLAY", None)
+
+
+def prepare(workers, files, mutated_files):
+    """Copies, configures and builds every worker in parallel; returns the unmutated figures."""
+    failures = []
+
+    def one(worker):
+        try:
+            worker.sync(files)
+            worker.configure()
+            code, output = worker.ninja()
+            if code != 0:
+                failures.append(f"worker {worker.index}: the unmutated tree does not build:\n"
+                                + output[-3000:])
+        except (OSError, subprocess.CalledProcessError) as error:
+            failures.append(f"worker {worker.index}: {error}")
+
+    threads = [threading.Thread(target=one, args=(w,)) for w in workers]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if failures:
+        sys.exit("\n".join(failures))
+
+    # Each worker's own: the paths of its copy are compiled into the tests (__FILE__).
+    baseline = {
+        w.index: {
+            "objects": {f: digest(w.object_file(f)) for f in mutated_files},
+            "binaries": {t: digest(w.binary(t)) for t in w.tests},
+        }
+        for w in workers
+    }
+    first = workers[0]
+    timeouts = {}
+    for test in first.tests:
+        began = time.monotonic()
+        code, output = run_killable([first.binary(test)], 300, cwd=first.build, env=TEST_ENV)
+        if code != 0:
+            sys.exit(f"{test} fails on the unmutated tree:\n{output[-3000:]}")
+        # Generous: the machine is shared, and a slow run must not pass for a hang.
+        timeouts[test] = max(20.0, 10 * (time.monotonic() - began))
+    return baseline, timeouts
+
+
+# --- The run --------------------------------------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("files", nargs="*", help="sources to mutate (default: the core and actions)")
+    parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)),
+                        help="workers side by side (default: half the cores, at most 8)")
+    parser.add_argument("--sample", type=int, help="a random sample of this many mutants")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--window", action="store_true",
+                        help="also the window's sources, against the offscreen window tests")
+    parser.add_argument("--list", action="store_true", help="only print the mutants")
+    parser.add_argument("--work", default=os.path.join(ROOT, "build-mutate"),
+                        help="where the workers' copies and builds live")
+    args = parser.parse_args()
+
+    files = args.files or CORE_FILES + (WINDOW_FILES if args.window else [])
+    tests = FAST_TESTS + (WINDOW_TESTS if args.window or any(f in WINDOW_FILES for f in files)
+                          else [])
+    sources = {}
+    mutants = []
+    for f in files:
+        with open(os.path.join(ROOT, f), encoding="utf-8") as handle:
+            sources[f] = handle.read()
+        mutants += generate(f, sources[f])
+    generated = {f: sum(m.file == f for m in mutants) for f in files}
+    if args.sample is not None and args.sample < len(mutants):
+        chosen = set(random.Random(args.seed).sample(range(len(mutants)), args.sample))
+        mutants = [m for k, m in enumerate(mutants) if k in chosen]
+
+    if args.list:
+        for m in mutants:
+            print(f"{m.file}:{m.line}: {m.kind}\n  - {m.original}\n  + {m.mutated}")
+        print(f"{len(mutants)} mutants")
+        return 0
+
+    equivalents = read_equivalents(EQUIVALENTS)
+    listed = {(e["file"], e["from"], e["to"]): e for e in equivalents}
+
+    workers = [Worker(k, args.work, tests) for k in range(max(1, args.jobs))]
+    jobs = queue.Queue()
+    for m in mutants:
+        jobs.put(m)
+    done = [0]
+    lock = threading.Lock()
+    stop = threading.Event()
+
+    def work(worker, baseline, timeouts):
+        while not stop.is_set():
+            try:
+                m = jobs.get_nowait()
+            except queue.Empty:
+                return
+            run_mutant(worker, m, sources[m.file], baseline, timeouts)
+            with lock:
+                done[0] += 1
+                if sys.stderr.isatty():
+                    print(f"\r{done[0]}/{len(mutants)} mutants", end="", file=sys.stderr,
+                          flush=True)
+
+    def interrupted(signum, frame):
+        raise KeyboardInterrupt
+
+    # Also when started where interrupts are ignored (in the background), and on a plain kill.
+    signal.signal(signal.SIGINT, interrupted)
+    signal.signal(signal.SIGTERM, interrupted)
+    began = time.monotonic()
+    threads = []
+    try:
+        print(f"preparing {len(workers)} workers in {args.work}", file=sys.stderr)
+        baseline, timeouts = prepare(workers, tree_files(), files)
+        threads += [threading.Thread(target=work, args=(w, baseline, timeouts)) for w in workers]
+        for t in threads:
+            t.start()
+        while any(t.is_alive() for t in threads):
+            for t in threads:
+                t.join(timeout=0.2)
+    except KeyboardInterrupt:
+        # Each worker restores its copy as its mutant ends; ending its programs ends the mutant.
+        stop.set()
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        while any(t.is_alive() for t in threads):
+            with RUNNING_LOCK:
+                for process in list(RUNNING):
+                    try:
+                        os.killpg(process.pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+            for t in threads:
+                t.join(timeout=0.1)
+        for w in workers:
+            w.restore()
+        print("\ninterrupted; the workers' copies are restored", file=sys.stderr)
+        return 130
+    if sys.stderr.isatty():
+        print(file=sys.stderr)
+
+    for m in mutants:
+        if m.status == "lived" and (m.file, m.original, m.mutated) in listed:
+            m.status = "equivalent"
+            listed[(m.file, m.original, m.mutated)]["seen"] = True
+
+    print(f"{len(mutants)} mutants{' (a sample, seed %d)' % args.seed if args.sample else ''}, "
+          f"{len(workers)} workers, {time.monotonic() - began:.0f} s")
+    header = f"{'file':32} {'generated':>9} {'invalid':>7} {'killed':>7} {'same code':>9} " \
+             f"{'equivalent':>10} {'lived':>6}"
+    print(header)
+    total = {k: 0 for k in ("generated", "invalid", "killed", "same code", "equivalent", "lived")}
+    for f in files:
+        ms = [m for m in mutants if m.file == f]
+        row = {"generated": len(ms) if args.sample else generated[f]}
+        for k in ("invalid", "killed", "same code", "equivalent", "lived"):
+            row[k] = sum(m.status == k for m in ms)
+        for k in total:
+            total[k] += row[k]
+        print(f"{f:32} {row['generated']:9} {row['invalid']:7} {row['killed']:7} "
+              f"{row['same code']:9} {row['equivalent']:10} {row['lived']:6}")
+    print(f"{'all':32} {total['generated']:9} {total['invalid']:7} {total['killed']:7} "
+          f"{total['same code']:9} {total['equivalent']:10} {total['lived']:6}")
+    valid = total["killed"] + total["same code"] + total["equivalent"] + total["lived"]
+    could_change = total["killed"] + total["lived"]
+    if valid:
+        print(f"score: {total['killed'] / valid:.1%} of valid mutants killed; "
+              f"{total['killed'] / could_change if could_change else 1:.1%} of those not "
+              "equivalent")
+
+    same = [m for m in mutants if m.status == "same code"]
+    if same:
+        print("\nsame code: the compiler made of these exactly the original's object code")
+        for m in same:
+            print(f"  {m.file}:{m.line}: {m.mutated}")
+    equivalent = [m for m in mutants if m.status == "equivalent"]
+    if equivalent:
+        print(f"\nequivalent, as {os.path.relpath(EQUIVALENTS, ROOT)} lists them:")
+        for m in equivalent:
+            print(f"  {m.file}:{m.line}: {m.mutated}")
+    lived = [m for m in mutants if m.status == "lived"]
+    if lived:
+        print("\nlived, and not listed as equivalent:")
+        for m in lived:
+            print(f"{m.file}:{m.line}: {m.kind} (ran {m.detail})\n  - {m.original}\n  + {m.mutated}")
+    stale = [e for e in equivalents if "seen" not in e and e["file"] in files]
+    if stale and args.sample is None:
+        print(f"\n{os.path.relpath(EQUIVALENTS, ROOT)} lists mutants this run did not see live:")
+        for e in stale:
+            print(f"  line {e['at']}: {e['file']}: {e['to']}")
+    return 1 if lived else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
