@@ -36,6 +36,15 @@ TEXT_BOXES = {
     "Your wiast hip ratio": False,
 }
 
+# What Display weight category shows for 70 kg, 1.75 m, a waist of 80 cm and a hip of 100 cm,
+# female.
+RESULTS = {
+    "Body Mass Index for you": "22.8571428571429",
+    "Ideal weight range for you": "57  to  77",
+    "Your weight category": "Normal",
+    "Your wiast hip ratio": "0.8",
+}
+
 # Each push button by its text, described by its tooltip (Reset has none).
 BUTTONS = {
     "Display BMI": "Displays your BMI without considering your waist/hip ratio",
@@ -184,12 +193,7 @@ class AccessibilityTest(unittest.TestCase):
         self.assertIsNone(self.top_level(TITLE, pyatspi.ROLE_ALERT))
         results = {label: self.text_of(label) for label, typed_into in TEXT_BOXES.items()
                    if not typed_into}
-        self.assertEqual(results, {
-            "Body Mass Index for you": "22.8571428571429",
-            "Ideal weight range for you": "57  to  77",
-            "Your weight category": "Normal",
-            "Your wiast hip ratio": "0.8",
-        })
+        self.assertEqual(results, RESULTS)
 
         self.press("Exit")
         self.assertTrue(wait_for(lambda: self.program.poll() is not None),

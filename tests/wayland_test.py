@@ -138,12 +138,7 @@ class Run(bridge.AccessibilityTest):
         self.assertTrue(wait_for(lambda: self.text_of("Your wiast hip ratio")))
         results = {label: self.text_of(label) for label, typed_into in bridge.TEXT_BOXES.items()
                    if not typed_into}
-        self.assertEqual(results, {
-            "Body Mass Index for you": "22.8571428571429",
-            "Ideal weight range for you": "57  to  77",
-            "Your weight category": "Normal",
-            "Your wiast hip ratio": "0.8",
-        })
+        self.assertEqual(results, bridge.RESULTS)
         if screenshot:
             # The results are in the boxes; the compositor has the frame after the next commit.
             time.sleep(1)
