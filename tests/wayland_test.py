@@ -203,7 +203,6 @@ class NativeWayland(Run):
         self.assertGreater(geometry[0], WIDTH)
         self.assertGreater(geometry[1], HEIGHT)
 
-
     def test_ends_when_the_compositor_goes_away(self):
         self.weston.process.kill()
         self.weston.process.wait()
