@@ -37,7 +37,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EQUIVALENTS = os.path.join(ROOT, "tests", "equivalent-mutants.txt")
 
 CORE_FILES = ["measures/number_text.cpp", "measures/body_measures.cpp", "window/actions.cpp"]
-WINDOW_FILES = ["window/frm_main.cpp", "window/layout.cpp", "window/locale_conventions.cpp"]
+WINDOW_FILES = [
+    "window/frm_main.cpp", "window/layout.cpp", "window/legible_colour.cpp",
+    "window/locale_conventions.cpp",
+]
 # Quickest first, so that most mutants die in the first program run.
 FAST_TESTS = ["measures_test", "actions_test", "hostile_input_test", "round_trip_test"]
 WINDOW_TESTS = ["window_test", "theme_test"]

@@ -24,6 +24,7 @@
 
 #include "window/frm_main.h"
 #include "window/layout.h"
+#include "window/legible_colour.h"
 
 namespace bodymeasures {
 namespace {
@@ -194,6 +195,26 @@ TEST_F(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
   }
 }
 
+// The program's ratio against figures worked out by hand from WCAG's formula; the dark grey is on
+// the straight part of the sRGB curve, below a channel of 11.
+TEST(ContrastRatio, FollowsWcag) {
+  struct Case {
+    QColor a, b;
+    double expected;
+  };
+  const Case cases[] = {
+      {Qt::black, Qt::white, 21},
+      {Qt::white, Qt::black, 21},
+      {QColor(118, 118, 118), QColor(118, 118, 118), 1},
+      {QColor(10, 10, 10), Qt::black, 1.0607054},
+      {kLabel5Blue, QColor(239, 239, 239), 10.3699857},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ContrastRatio(c.a, c.b), c.expected, 1e-6)
+        << c.a.name().toStdString() << " on " << c.b.name().toStdString();
+  }
+}
+
 // The note on window colours light and dark, as the palette changes while the window is open:
 // its own blue wherever that stands at 4.5 to 1, else the nearest blue of its hue that does.
 TEST_F(ThemeTest, TheNoteIsLegibleOnEveryWindowColourAndKeepsItsBlueWhereItCan) {
@@ -212,6 +233,8 @@ TEST_F(ThemeTest, TheNoteIsLegibleOnEveryWindowColourAndKeepsItsBlueWhereItCan) 
       {"black", Qt::black, lighterBlue},
       {"a dark blue", QColor(0, 0, 64), lighterBlue},
       {"a dark grey", QColor(90, 90, 90), lighterBlue},
+      {"a grey on which, of the lighter blues, only white is legible", QColor(118, 118, 118),
+       lighterBlue},
       {"a mid grey, where no lighter blue is legible", QColor(128, 128, 128), darkerBlue},
       {"Fusion's light palette again", QColor(239, 239, 239), itsOwnBlue},
   };

@@ -31,18 +31,17 @@ QColor LegibleOn(const QColor& text, const QColor& background) {
                ? text
                : QColor::fromHsl(text.hslHue(), text.hslSaturation(), lightness);
   };
-  QColor best = text;
   // Lighter first, the way a dark background asks for; then darker, for a mid-grey one on which
-  // no lighter colour is legible.
+  // no lighter colour is legible. The search always ends in a legible colour: it reaches white
+  // and black, whose ratios against any background multiply to 21, so that one of them stands at
+  // the square root of 21 (4.58) or more.
   for (int step : {1, -1}) {
     for (int lightness = text.lightness(); lightness >= 0 && lightness <= 255; lightness += step) {
       const QColor candidate = atLightness(lightness);
-      const double contrast = ContrastRatio(candidate, background);
-      if (contrast >= kLegibleContrast) return candidate;
-      if (contrast > ContrastRatio(best, background)) best = candidate;
+      if (ContrastRatio(candidate, background) >= kLegibleContrast) return candidate;
     }
   }
-  return best;
+  return text;
 }
 
 }  // namespace bodymeasures

@@ -16,7 +16,7 @@ double ContrastRatio(const QColor& a, const QColor& b);
 
 // The text colour itself where it stands at kLegibleContrast on the background; otherwise the
 // nearest lighter colour of its HSL hue and saturation that does, its lightness raised in steps
-// of 1/255; failing that, the nearest darker one; failing both, the one that stands out most.
+// of 1/255; failing that, the nearest darker one. One of the two is always found.
 QColor LegibleOn(const QColor& text, const QColor& background);
 
 }  // namespace bodymeasures
