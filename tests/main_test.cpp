@@ -281,7 +281,8 @@ TEST_F(OwnX, QtsOwnOptionsOpenTheWindow) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
-// The X server ends under the running program: the program ends too, with a status that says so.
+// The X server ends under the running program: the program ends too, with status 1, as when no
+// display opens.
 TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
   ASSERT_GT(program, 0);
@@ -295,7 +296,7 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   program = -1;
   ASSERT_TRUE(status) << "the program went on without its display";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_NE(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
 }
 
 // Qt's -platform offscreen needs no display: the program runs on, as it does with a window,

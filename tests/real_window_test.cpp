@@ -109,14 +109,13 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
   EXPECT_EQ(QSize(hints.max_width, hints.max_height), QSize(kWidth, kHeight));
   Save(Grab(), "real_window.png");
 
-  const QRect answer = kAnswerInside;
-  EXPECT_TRUE(Uniform(Grab(), answer));
+  EXPECT_TRUE(Uniform(Grab(), kAnswerInside));
   Click(display, *window, kWeightBox);
   Type(display, {"7", "0"});
   Click(display, *window, kHeightBox);
   Type(display, {"1", "period", "7", "5"});
   Click(display, *window, kDisplayBmi);
-  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), answer); }, 5s)) << "no index was shown";
+  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), kAnswerInside); }, 5s)) << "no index was shown";
   Save(Grab(), "real_window_result.png");
 
   Click(display, *window, kExit);

@@ -164,22 +164,22 @@ class CommandButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (!IsReturn(event)) return QPushButton::keyPressEvent(event);
-    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, " ", event->isAutoRepeat());
-    QPushButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
+    AsSpace(event, [this](QKeyEvent* key) { QPushButton::keyPressEvent(key); });
   }
   void keyReleaseEvent(QKeyEvent* event) override {
-    if (!IsReturn(event)) return QPushButton::keyReleaseEvent(event);
-    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, " ", event->isAutoRepeat());
-    QPushButton::keyReleaseEvent(&space);
-    event->setAccepted(space.isAccepted());
+    AsSpace(event, [this](QKeyEvent* key) { QPushButton::keyReleaseEvent(key); });
   }
 
  private:
-  static bool IsReturn(const QKeyEvent* event) {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // Hands Return or Enter on as Space, and any other key as it is.
+  template <class Handle>
+  static void AsSpace(QKeyEvent* event, Handle handle) {
+    const bool isReturn = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                          (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!isReturn) return handle(event);
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, " ", event->isAutoRepeat());
+    handle(&space);
+    event->setAccepted(space.isAccepted());
   }
 };
 
