@@ -148,7 +148,8 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
       installed.contains("Arial Narrow") || installed.contains("Liberation Sans Narrow");
   const QStringList narrow = {"Arial Narrow", "Liberation Sans Narrow", "MS Sans Serif"};
   const QStringList regular = {"Arial", "Liberation Sans"};
-  // The width of the control's text in Arial Narrow's metrics at 96 dots an inch, worked out once.
+  // The width of the control's text in Arial Narrow's metrics (a box's in Arial's) at 96 dots an
+  // inch, worked out once.
   struct Case {
     const char* name;
     bool isNarrow;
@@ -156,14 +157,15 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
     int textWidth;
   };
   constexpr Case cases[] = {
-      {"Label7", true, 9.75, 98},      // Waist Circumference
-      {"Label4", true, 9.75, 122},     // Ideal weight range for you
-      {"cmdWeight", true, 9.75, 112},  // Display weight category
-      {"Female", true, 9.75, 36},      // Female
-      {"Label8", true, 8.25, 75},      // Hip Circumference
-      {"Label5", true, 8.25, 188},     // You do not need to fill in any box below the line
-      {"txtWeight", false, 9.75, -1},
+      {"Label7", true, 9.75, 98},       // Waist Circumference
+      {"Label4", true, 9.75, 122},      // Ideal weight range for you
+      {"cmdWeight", true, 9.75, 112},   // Display weight category
+      {"Female", true, 9.75, 36},       // Female
+      {"Label8", true, 8.25, 75},       // Hip Circumference
+      {"Label5", true, 8.25, 188},      // You do not need to fill in any box below the line
+      {"txtWeight", false, 9.75, 112},  // 22.8571428571429, typed in below
   };
+  control<QLineEdit>("txtWeight")->setText("22.8571428571429");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QWidget* widget = control(c.name);
@@ -174,7 +176,6 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
     EXPECT_FALSE(face.fixedPitch()) << face.family().toStdString();
     EXPECT_TRUE((c.isNarrow && narrowInstalled ? narrow : regular).contains(face.family()))
         << face.family().toStdString();
-    if (c.textWidth < 0) continue;
     const QString text = widget->property("text").toString();
     EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(text), c.textWidth, 1) << text.toStdString();
   }

@@ -94,6 +94,9 @@ QFont FontOf(FontFace face) {
       break;
     case FontFace::arial:
       font.setFamily(regular());
+      // Said outright: a font inherits what it leaves unset from its parent's, which may be the
+      // condensed face.
+      font.setStretch(QFont::Unstretched);
       font.setPointSizeF(9.75);
       break;
     case FontFace::msSansSerif:
