@@ -203,6 +203,16 @@ class NativeWayland(Run):
         self.assertGreater(geometry[0], WIDTH)
         self.assertGreater(geometry[1], HEIGHT)
 
+    def test_every_control_carries_its_tooltip(self):
+        # A screen reader reads a control's tooltip as its description; natively on Wayland, Qt
+        # shows the same text when the pointer rests on the control.
+        buttons = self.controls(bridge.pyatspi.ROLE_PUSH_BUTTON)
+        self.assertEqual({name: button.description for name, button in buttons.items()},
+                         bridge.BUTTONS)
+        boxes = self.controls(bridge.pyatspi.ROLE_TEXT)
+        self.assertEqual({label: box.description for label, box in boxes.items()},
+                         bridge.TEXT_BOX_TOOLTIPS)
+
     def test_ends_when_the_compositor_goes_away(self):
         self.weston.process.kill()
         self.weston.process.wait()
