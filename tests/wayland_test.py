@@ -204,8 +204,8 @@ class NativeWayland(Run):
         self.assertEqual(self.last_request("set_title"), f'"{bridge.TITLE}"')
         # Qt draws its own title bar and frame here, inside the window's geometry. The least and
         # greatest sizes are equal, which is what tells a compositor that the window takes no
-        # other size: Qt 6.4 sends those of the client area alone, Qt 6.8 those of the whole
-        # geometry, title bar and frame included, as xdg-shell measures them.
+        # other size: Qt 6.4 sends those of the client area alone, Qt 6.8 those of the geometry,
+        # title bar and frame included, as xdg-shell has it.
         least, greatest, geometry = self.sizes()
         self.assertEqual(least, greatest)
         self.assertIn(least, [(WIDTH, HEIGHT), geometry])
