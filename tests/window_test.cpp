@@ -5,6 +5,7 @@
 // tab order, and each button's action as a user sees it, message boxes included.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -282,9 +283,15 @@ TEST_F(WindowTest, ScreenReadersGetEachBoxsLabelAndEachButtonsTooltip) {
   EXPECT_EQ(box("txtWeight")->accessibleName(), "Your weight");
   EXPECT_EQ(box("txtWhr")->accessibleName(), "Your wiast hip ratio");
   EXPECT_EQ(control<QLabel>("Label8")->buddy(), box("txtHip"));
-  EXPECT_EQ(control("Command1")->accessibleDescription(),
+  // What the screen reader reads as the description is the tooltip that the pointer shows.
+  const auto description = [](QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+  };
+  EXPECT_EQ(control("Command1")->toolTip(),
             "Displays your BMI without considering your waist/hip ratio");
+  EXPECT_EQ(description(control("Command1")), control("Command1")->toolTip());
   EXPECT_EQ(box("txtAnswer")->toolTip(), "Your Bodi Mass Idex ");
+  EXPECT_EQ(description(box("txtAnswer")), box("txtAnswer")->toolTip());
 }
 
 }  // namespace

@@ -282,7 +282,6 @@ void frmMain::createControl(const ControlRow& entry) {
     case ControlKind::pushButton: {
       auto* button = new CommandButton(text, this);
       button->setAutoDefault(false);
-      button->setAccessibleDescription(ToQString(entry.tooltip));
       widget = button;
       break;
     }
