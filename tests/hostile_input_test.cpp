@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "measures/number_text.h"
 #include "tests/message_boxes.h"
 #include "window/frm_main.h"
 
@@ -39,6 +40,20 @@ QString Repeated(const QString& part, int length) {
 }
 
 QString LoneSurrogate() { return QString(QChar(0xD800)); }
+
+// What a line edit that drops lone surrogates from pasted text (Qt 6.11's) makes of it.
+QString WithoutLoneSurrogates(const QString& text) {
+  QString kept;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      kept += text[i];
+      kept += text[++i];
+    } else if (!text[i].isSurrogate()) {
+      kept += text[i];
+    }
+  }
+  return kept;
+}
 
 class HostileInputTest : public ::testing::Test {
  protected:
@@ -99,6 +114,9 @@ struct Hostile {
   QString weight, height, waist, hip;  // a null text leaves the earlier one
   QString message;                     // empty when the action shows results
   QStringList shown;  // then: index and range, and for cmdWeight also ratio and category
+  // What the action shows instead where the line edit dropped a pasted lone surrogate, when that
+  // leaves a number; empty when it shows the same.
+  QStringList shownWithoutSurrogate = {};
 };
 
 TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
@@ -129,7 +147,7 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
       {"no-break space in the height", "Command1", "70", "1.75\u00A0", {}, {}, "Please insert your height as a number", {}},
       {"full-width digits in the height", "Command1", "70", "\uFF11\uFF0E\uFF17\uFF15", {}, {}, "Please insert your height as a number", {}},
       {"full-width digits in the weight", "Command1", "\uFF17\uFF10", "1.75", {}, {}, {}, {"0", "55  to  67"}},
-      {"lone surrogate in the height", "Command1", "70", LoneSurrogate() + "1.75", {}, {}, "Please insert your height as a number", {}},
+      {"lone surrogate in the height", "Command1", "70", LoneSurrogate() + "1.75", {}, {}, "Please insert your height as a number", {}, {"22.8571428571429", "55  to  67"}},
       {"lone surrogate after the weight", "cmdWeight", "70" + LoneSurrogate(), "1.75", "90", "100", {}, {"22.8571428571429", "57  to  77", "0.9", "Normal"}},
       {"combining accent on the height", "Command1", "70", "1.75\u0301", {}, {}, "Please insert your height as a number", {}},
       {"400-digit weight", "Command1", nines, "1.75", {}, {}, "Please insert your weight as a number", {}},
@@ -164,12 +182,25 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
     }
     QStringList inputs;
     for (const char* name : kInputs) inputs << box(name)->text();
+    // A line edit either keeps what was pasted or drops its lone surrogates; the action must
+    // agree with what the boxes hold.
+    bool dropped = false;
+    for (int i = 0; i < 4; ++i) {
+      if (typed[i].isNull()) continue;
+      const QString pasted = typed[i].left(kLongest);
+      if (inputs[i] != pasted && inputs[i] == WithoutLoneSurrogates(pasted)) {
+        dropped = true;
+      } else {
+        EXPECT_EQ(inputs[i], pasted) << kInputs[i];
+      }
+    }
+    const bool showsWithout = dropped && !c.shownWithoutSurrogate.isEmpty();
 
     const std::vector<Message> messages = click(c.button);
 
-    if (c.message.isEmpty()) {
+    if (c.message.isEmpty() || showsWithout) {
       EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
-      QStringList expected = c.shown;
+      QStringList expected = showsWithout ? c.shownWithoutSurrogate : c.shown;
       if (expected.size() == 2) expected << kEarlierResults[2] << kEarlierResults[3];
       EXPECT_EQ(results(), expected);
     } else {
@@ -181,10 +212,25 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
     }
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(box(kInputs[i])->text(), inputs[i]) << kInputs[i];
-      if (!typed[i].isNull()) {
-        EXPECT_EQ(inputs[i], typed[i].left(kLongest)) << kInputs[i];
-      }
     }
+  }
+}
+
+// Whatever a line edit lets through, the text the window hands the readers for a height with a
+// lone surrogate is no number: the box that keeps it gets the message.
+TEST_F(HostileInputTest, ALoneSurrogateInTheHeightIsNoNumber) {
+  const NumberConventions conventions{".", ","};
+  for (const QString& height : {LoneSurrogate() + "1.75", "1.75" + LoneSurrogate(),
+                                "1" + LoneSurrogate() + ".75"}) {
+    SCOPED_TRACE(height.toStdString());
+    EXPECT_EQ(WholeNumber(height.toStdString(), conventions), std::nullopt);
+  }
+  box("txtWeight")->setText("70");
+  box("txtHeight")->setText(LoneSurrogate() + "1.75");
+  if (box("txtHeight")->text() == LoneSurrogate() + "1.75") {
+    const std::vector<Message> messages = click("Command1");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Please insert your height as a number");
   }
 }
 
