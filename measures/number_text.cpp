@@ -37,7 +37,7 @@ bool StartsWithAt(std::string_view text, std::size_t at, std::string_view part) 
 std::size_t GroupSeparatorAt(std::string_view text, std::size_t at, std::string_view group) {
   constexpr std::string_view kApostrophe = "'", kRightQuote = "\u2019";
   if (StartsWithAt(text, at, group)) return group.size();
-  const std::string_view other = group == kApostrophe    ? kRightQuote
+  const std::string_view other = group == kApostrophe   ? kRightQuote
                                  : group == kRightQuote ? kApostrophe
                                                         : std::string_view();
   return StartsWithAt(text, at, other) ? other.size() : 0;

@@ -220,8 +220,8 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
 // lone surrogate is no number: the box that keeps it gets the message.
 TEST_F(HostileInputTest, ALoneSurrogateInTheHeightIsNoNumber) {
   const NumberConventions conventions{".", ","};
-  for (const QString& height : {LoneSurrogate() + "1.75", "1.75" + LoneSurrogate(),
-                                "1" + LoneSurrogate() + ".75"}) {
+  for (const QString& height :
+       {LoneSurrogate() + "1.75", "1.75" + LoneSurrogate(), "1" + LoneSurrogate() + ".75"}) {
     SCOPED_TRACE(height.toStdString());
     EXPECT_EQ(WholeNumber(height.toStdString(), conventions), std::nullopt);
   }

@@ -35,7 +35,7 @@ struct LocaleCase {
 };
 
 const LocaleCase kLocales[] = {
-    {"en_US", ".", ","},      {"de_DE", ",", "."},           {"fr_FR", ",", "\u202F"},
+    {"en_US", ".", ","},           {"de_DE", ",", "."},           {"fr_FR", ",", "\u202F"},
     {"de_CH", ".", "\u2019", "'"}, {"ar_EG", "\u066B", "\u066C"},
 };
 
