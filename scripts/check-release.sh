@@ -123,11 +123,13 @@ fail() {
   echo "FAIL: $*"
 }
 
-# The release's own hardening-check, run in the chroot on the binary just built: it checks the
-# features its dpkg turns on (Debian 13's adds stack-clash and control-flow protection).
-binary=%SBUILD_PKGBUILD_DIR/debian/bodymeasures/usr/bin/bodymeasures
-hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1 &&
-  echo '+------ hardening-check ------+' && hardening-check --color=no $binary"
+# The release's own hardening-check, run in the chroot on the binary just built, for the features
+# that release's dpkg turns on. Its verdict is read from the log below, not left to end the build.
+build_dir=%SBUILD_PKGBUILD_DIR
+hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1;
+  echo '+------ hardening-check ------+';
+  sh $build_dir/scripts/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures ||
+  echo 'hardening-check: FAILED'; echo '+------ end ------+'"
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$(now)
 sbuild_status=0
@@ -159,17 +161,16 @@ else
   [ -z "$lintian_tags" ] || sed 's/^/    /' <<<"$lintian_tags"
 fi
 
-hardening_report=$(sed -n '/^+------ hardening-check ------+$/,/^$/p' "$output/sbuild.log" |
-  sed '1d; /^$/d')
+hardening_report=$(sed -n '/^+------ hardening-check ------+$/,/^+------ end ------+$/p' \
+  "$output/sbuild.log" | sed '1d; $d')
 if [ -z "$hardening_report" ]; then
   fail "hardening-check did not run on the binary"
-elif grep -q ': no' <<<"$hardening_report" ||
-  ! grep -q 'Position Independent Executable: yes' <<<"$hardening_report"; then
+elif grep -q '^hardening-check: FAILED' <<<"$hardening_report"; then
   fail "hardening-check of $release finds a feature missing:"
   sed 's/^/    /' <<<"$hardening_report"
 else
-  echo "pass: hardening-check of $release: $(sed -n 's/^ *\([^:]*\): yes.*/\1/p' \
-    <<<"$hardening_report" | paste -sd, | sed 's/,/, /g')"
+  echo "pass: hardening-check of $release ($(head -n 1 <<<"$hardening_report")):" \
+    "$(sed -n 's/^ *\([^:]*\): yes.*/\1/p' <<<"$hardening_report" | paste -sd, | sed 's/,/, /g')"
 fi
 
 # blhc reads the compiler and linker lines of the build log for flags that dpkg-buildflags gives
