@@ -90,7 +90,7 @@ std::string QuotedPath(const std::string& line) {
 // A path opened for writing that is no regular file now (a terminal, /dev/null) is harmless;
 // one that is a regular file, or was one and is gone, is not.
 bool IsRegularOrGone(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 

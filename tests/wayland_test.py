@@ -161,10 +161,13 @@ class Run(bridge.AccessibilityTest):
         no other object takes its number meanwhile."""
         with open(self.requests, errors="replace") as log:
             text = log.read()
-        first = re.search(r"-> (xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\)", text)
+        # An object is "xdg_toplevel@15" up to libwayland 1.22, "xdg_toplevel#15" from 1.23 on,
+        # where a queue's name may also stand before the arrow.
+        first = re.search(
+            r"-> (xdg_surface[@#]\d+)\.get_toplevel\(new id (xdg_toplevel[@#]\d+)\)", text)
         self.assertIsNotNone(first, "the program made no window")
         found = {}
-        for target, name, arguments in re.findall(r"-> (xdg_\w+@\d+)\.(\w+)\(([^)]*)\)", text):
+        for target, name, arguments in re.findall(r"-> (xdg_\w+[@#]\d+)\.(\w+)\(([^)]*)\)", text):
             if target in first.groups():
                 found.setdefault(name, []).append(arguments)
         return found

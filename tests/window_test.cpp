@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -136,14 +139,45 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
   }
 }
 
+// The layout's faces or their Liberation substitutes; where no narrow face is installed (the
+// suite runs once more with fontconfig told to hide it), the regular face condensed to the narrow
+// one's widths. Never a monospace face, which is what fontconfig gives in the narrow face's place.
 TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
-  const auto family = [&](const char* name) { return QFontInfo(control(name)->font()).family(); };
-  EXPECT_TRUE(family("Label9") == "Arial Narrow" || family("Label9") == "Liberation Sans Narrow");
-  EXPECT_TRUE(family("txtWeight") == "Arial" || family("txtWeight") == "Liberation Sans");
-  EXPECT_TRUE(family("Label5") == "MS Sans Serif" || family("Label5") == "Liberation Sans Narrow");
-  EXPECT_DOUBLE_EQ(control("Label9")->font().pointSizeF(), 9.75);
-  EXPECT_DOUBLE_EQ(control("Label5")->font().pointSizeF(), 8.25);
-  EXPECT_EQ(control("Command1")->font().weight(), QFont::Normal);
+  const QStringList installed = QFontDatabase::families();
+  const bool narrowInstalled =
+      installed.contains("Arial Narrow") || installed.contains("Liberation Sans Narrow");
+  const QStringList narrow = {"Arial Narrow", "Liberation Sans Narrow", "MS Sans Serif"};
+  const QStringList regular = {"Arial", "Liberation Sans"};
+  // The width of the control's text in Arial Narrow's metrics at 96 dots an inch, worked out once.
+  struct Case {
+    const char* name;
+    bool isNarrow;
+    double points;
+    int textWidth;
+  };
+  constexpr Case cases[] = {
+      {"Label7", true, 9.75, 98},      // Waist Circumference
+      {"Label4", true, 9.75, 122},     // Ideal weight range for you
+      {"cmdWeight", true, 9.75, 112},  // Display weight category
+      {"Female", true, 9.75, 36},      // Female
+      {"Label8", true, 8.25, 75},      // Hip Circumference
+      {"Label5", true, 8.25, 188},     // You do not need to fill in any box below the line
+      {"txtWeight", false, 9.75, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = control(c.name);
+    const QFont font = widget->font();
+    const QFontInfo face(font);
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+    EXPECT_FALSE(face.fixedPitch()) << face.family().toStdString();
+    EXPECT_TRUE((c.isNarrow && narrowInstalled ? narrow : regular).contains(face.family()))
+        << face.family().toStdString();
+    if (c.textWidth < 0) continue;
+    const QString text = widget->property("text").toString();
+    EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(text), c.textWidth, 1) << text.toStdString();
+  }
   EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
 }
 
@@ -151,7 +185,7 @@ TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {
   const QFont desktop = QApplication::font();
   frmMain another;
   EXPECT_EQ(QApplication::font(), desktop);
-  EXPECT_NE(QFontInfo(desktop).family(), QFontInfo(control("Label9")->font()).family());
+  EXPECT_NE(desktop, control("Label9")->font());
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInTheirOrder) {
