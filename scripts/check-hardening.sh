@@ -5,11 +5,20 @@
 # Runs hardening-check on BINARY for the features that this system's dpkg turns on under the
 # package's DEB_BUILD_MAINT_OPTIONS (debian/rules asks for all of them), and for none it does not
 # know: Debian 12's dpkg has no stack-clash or control-flow protection, Debian 13's has both.
+# BUILD_TREE, the CMake build directory (ninja), shows what the binary alone cannot:
 #
-#   scripts/check-hardening.sh BINARY
+# - every compile command there carries each hardening flag of dpkg-buildflags' CPPFLAGS and
+#   CXXFLAGS, and every link command each of its LDFLAGS. hardening-check can see stack-clash
+#   protection only in a function whose frame needs probing, and says "unknown" where there is
+#   none.
+# - control-flow protection: the linker marks a program IBT and SHSTK only when every object in it
+#   is. Debian 13's glibc ships Scrt1.o, crti.o and crtn.o without the mark, so no program linked
+#   there carries it, and hardening-check says "no". The program's own objects must all carry it.
+#
+#   scripts/check-hardening.sh BINARY BUILD_TREE
 set -eu
-[ $# -eq 1 ] || {
-  echo "usage: $0 BINARY" >&2
+[ $# -eq 2 ] || {
+  echo "usage: $0 BINARY BUILD_TREE" >&2
   exit 2
 }
 features=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening)
@@ -30,14 +39,49 @@ for feature in pie stackprotector fortify relro bindnow stackclash branch; do
 done
 echo "dpkg $(dpkg-query -W -f '${Version}' dpkg) turns on:$(for feature in pie stackprotector \
   fortify relro bindnow stackclash branch; do enabled "$feature" && printf ' %s' "$feature"; done)"
+failures=0
+flags() {
+  DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | tr ' ' '\n' |
+    grep -E '^-(f(stack|cf|PIE|pie)|D_FORTIFY|Wl,-z|Wformat|Werror=format)' || true
+}
+commands=$(ninja -C "$2" -t commands)
+compiles=$(echo "$commands" | grep -E '(c\+\+|g\+\+|gcc|cc) .* -c ' || true)
+links=$(echo "$commands" | grep -E '(c\+\+|g\+\+|gcc|cc) ' | grep -v -e ' -c ' || true)
+for flag in $(flags CPPFLAGS) $(flags CXXFLAGS); do
+  missing=$(echo "$compiles" | grep -c -v -F -e " $flag " || true)
+  [ "$missing" -eq 0 ] || { echo "$missing compile commands lack $flag"; failures=$((failures + 1)); }
+done
+for flag in $(flags LDFLAGS); do
+  missing=$(echo "$links" | grep -c -v -F -e " $flag " || true)
+  [ "$missing" -eq 0 ] || { echo "$missing link commands lack $flag"; failures=$((failures + 1)); }
+done
+[ "$failures" -gt 0 ] ||
+  echo "flags: the $(echo "$compiles" | grep -c .) compile and $(echo "$links" | grep -c .) link" \
+    "commands all carry:" $(flags CPPFLAGS) $(flags CXXFLAGS) $(flags LDFLAGS)
+
 # The options name what is left out; they are words, not one argument.
 # shellcheck disable=SC2086
+status=0
 report=$(hardening-check $skip "$1") || status=$?
 echo "$report"
-# hardening-check only reports stack-clash protection it cannot see; a dpkg that turns it on must
-# have put it there.
-if enabled stackclash && echo "$report" | grep -q 'Stack clash protection: unknown'; then
-  echo "stack-clash protection is on in dpkg-buildflags but not found in $1"
-  exit 1
+missing=$(echo "$report" | grep -E ': no(,|$| )' | grep -v '(ignored)' || true)
+if [ "$status" -ne 0 ] && enabled branch &&
+  ! echo "$missing" | grep -v -E '^ *(Control flow integrity|Branch Protection):' | grep -q .; then
+  # Only the control-flow mark is missing: whose objects lack it?
+  objects=$(find "$2" -name '*.o' | sort)
+  unmarked=$(for object in $objects; do
+    readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || echo "$object"
+  done)
+  start_files=$(for object in $(gcc -print-file-name=Scrt1.o) $(gcc -print-file-name=crti.o); do
+    readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || echo "${object##*/}"
+  done)
+  if [ -z "$unmarked" ] && [ -n "$start_files" ]; then
+    echo "control-flow protection: all $(echo "$objects" | grep -c .) objects of the build carry" \
+      "IBT and SHSTK; the program cannot, as glibc's" $start_files "do not"
+    status=0
+  else
+    echo "control-flow protection: objects without IBT and SHSTK:" $unmarked
+  fi
 fi
-exit "${status:-0}"
+[ "$failures" -eq 0 ] || status=1
+exit "$status"

@@ -128,14 +128,15 @@ fail() {
 build_dir=%SBUILD_PKGBUILD_DIR
 hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1;
   echo '+------ hardening-check ------+';
-  sh $build_dir/scripts/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures ||
+  sh $build_dir/scripts/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures \
+    $build_dir/obj-*-linux-gnu ||
   echo 'hardening-check: FAILED'; echo '+------ end ------+'"
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$(now)
 sbuild_status=0
-(cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" --dist="$release" \
+(cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" \
   --arch="$arch" --no-arch-all --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest \
-  --run-lintian --lintian-opts='--pedantic --display-info --fail-on error,warning' \
+  --run-lintian --lintian-opts='--pedantic --display-info' \
   --finished-build-commands="$hardening" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?
 deb=$output/bodymeasures_${version}_$arch.deb
 if [ "$sbuild_status" -ne 0 ] || [ ! -f "$deb" ]; then
@@ -149,15 +150,18 @@ echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $(si
 tests=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$output/sbuild.log" || true)
 echo "       the build's own tests: ${tests:-none run}"
 
-# sbuild's summary gives lintian's verdict; the tags themselves stand in the log above it.
-lintian_verdict=$(sed -n 's/^Lintian: *//p' "$output/sbuild.log" | tail -n 1)
-lintian_tags=$(sed -n '/^+-* *$/,$p' "$output/sbuild.log" |
-  grep -E '^[EWIPNX]: bodymeasures' || true)
-if [ "$lintian_verdict" = pass ] && ! grep -qE '^[EW]: ' <<<"$lintian_tags"; then
-  echo "pass: lintian --pedantic of $release: ${lintian_verdict}${lintian_tags:+; }$(
-    grep -c . <<<"$lintian_tags" | sed 's/^0$//')${lintian_tags:+ tags below error and warning}"
+# Lintian's tags stand in the log after "Running lintian...": none may be an error or a warning.
+# sbuild's own verdict cannot say so: it counts only what lintian's exit status tells it.
+lintian_tags=$(sed -n '/^Running lintian\.\.\.$/,/^+-*+$/p' "$output/sbuild.log" |
+  grep -E '^[EWIPXO]: ' || true)
+if ! grep -q '^Running lintian\.\.\.$' "$output/sbuild.log"; then
+  fail "lintian did not run"
+elif grep -qE '^[EW]: ' <<<"$lintian_tags"; then
+  fail "lintian --pedantic of $release finds errors or warnings:"
+  sed 's/^/    /' <<<"$lintian_tags"
 else
-  fail "lintian --pedantic of $release: ${lintian_verdict:-no verdict}"
+  echo "pass: lintian --pedantic of $release: no error, no warning" \
+    "($(grep -c . <<<"$lintian_tags" || true) tags of lower levels)"
   [ -z "$lintian_tags" ] || sed 's/^/    /' <<<"$lintian_tags"
 fi
 
@@ -175,13 +179,13 @@ fi
 
 # blhc reads the compiler and linker lines of the build log for flags that dpkg-buildflags gives
 # and the build dropped; what it may say is explained in debian/rules.
-blhc_report=$(blhc --buildd --color "$output/sbuild.log" 2>&1 || true)
-blhc_report=$(grep -v -e '^I-\?' <<<"$blhc_report" || true)
-if [ -n "$blhc_report" ]; then
-  fail "blhc finds build lines without the release's hardening flags:"
+blhc_status=0
+blhc_report=$(blhc --debian --line-numbers "$output/sbuild.log" 2>&1) || blhc_status=$?
+if [ "$blhc_status" -ne 0 ] || [ -n "$blhc_report" ]; then
+  fail "blhc finds build lines without the release's hardening flags (status $blhc_status):"
   head -n 20 <<<"$blhc_report" | sed 's/^/    /'
 else
-  echo "pass: blhc finds every compile and link line of the build log with the hardening flags"
+  echo "pass: blhc finds the hardening flags on every compile and link line of the build log"
 fi
 
 # autopkgtest on the built package in a minimal testbed of the release, upgraded first.
