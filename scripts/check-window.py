@@ -129,7 +129,10 @@ def accessible_controls(pid, timeout):
     window = poll(frame, timeout)
     if window is None:
         return None
-    return {(child.getRoleName(), child.name): child for child in window}
+    # By role, not the role's name: AT-SPI calls a push button "button" from version 2.52 on.
+    roles = {pyatspi.ROLE_TEXT: "text", pyatspi.ROLE_PUSH_BUTTON: "push button"}
+    return {(roles.get(child.getRole(), child.getRoleName()), child.name): child
+            for child in window}
 
 
 def click(dpy, accessible):
