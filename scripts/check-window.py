@@ -129,7 +129,7 @@ def accessible_controls(pid, timeout):
     window = poll(frame, timeout)
     if window is None:
         return None
-    # By role, not the role's name: AT-SPI calls a push button "button" from version 2.52 on.
+    # By role, not the role's name: Debian 13's AT-SPI names a push button "button".
     roles = {pyatspi.ROLE_TEXT: "text", pyatspi.ROLE_PUSH_BUTTON: "push button"}
     return {(roles.get(child.getRole(), child.getRoleName()), child.name): child
             for child in window}
