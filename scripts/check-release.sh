@@ -134,7 +134,9 @@ hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$(now)
 sbuild_status=0
-(cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" \
+# The tarball gives the release; the distribution in the .changes is the one the changelog names.
+distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
+(cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" --dist="$distribution" \
   --arch="$arch" --no-arch-all --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest \
   --run-lintian --lintian-opts='--pedantic --display-info' \
   --finished-build-commands="$hardening" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?

@@ -30,8 +30,8 @@ jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$EPOCHSECONDS
 status=0
 reprotest --vary=-user_group,-domain_host --store-dir="$output/store" --min-cpus="$jobs" \
-  "$tree" "DEB_BUILD_OPTIONS='nocheck parallel=$jobs' dpkg-buildpackage --no-sign -b" \
-  '../*.deb' >"$output/reprotest.log" 2>&1 || status=$?
+  -c "DEB_BUILD_OPTIONS='nocheck parallel=$jobs' dpkg-buildpackage --no-sign -b" \
+  "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 || status=$?
 if [ "$status" -eq 0 ]; then
   echo "pass: two builds of bodymeasures $version, the second varied, give bit-identical .deb" \
     "($((EPOCHSECONDS - started)) s)"
