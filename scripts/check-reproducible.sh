@@ -26,11 +26,11 @@ git -C "$root" ls-files -z |
 rm -rf "$output"
 mkdir -p "$output"
 
-jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$EPOCHSECONDS
 status=0
-reprotest --vary=-user_group,-domain_host --store-dir="$output/store" --min-cpus="$jobs" \
-  -c "DEB_BUILD_OPTIONS='nocheck parallel=$jobs' dpkg-buildpackage --no-sign -b" \
+# The number of CPUs is one of the variations: each build takes the CPUs reprotest gives it.
+reprotest --vary=-user_group,-domain_host --store-dir="$output/store" \
+  -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --no-sign -b' \
   "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 || status=$?
 if [ "$status" -eq 0 ]; then
   echo "pass: two builds of bodymeasures $version, the second varied, give bit-identical .deb" \
