@@ -101,7 +101,16 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
   const Window main = windows.front();
   std::this_thread::sleep_for(500ms);
   Click(display, main, kDisplayBmi);
-  EXPECT_TRUE(WaitFor([&] { return Windows().size() == 2; }, 20s)) << "no message box opened";
+  std::vector<Window> shown;
+  EXPECT_TRUE(WaitFor([&] { return (shown = Windows()).size() == 2; }, 20s))
+      << "no message box opened";
+  // The box takes the keyboard when Qt activates it, which may come a moment after it maps
+  // (later with Qt 6.8, and later still under strace).
+  Window box = 0;
+  for (const Window window : shown) {
+    if (window != main) box = window;
+  }
+  EXPECT_TRUE(WaitFor([&] { return HasFocus(display, box); }, 20s)) << "the box has no focus";
   Type(display, {"Return"});
   EXPECT_TRUE(WaitFor([&] { return Windows().size() == 1; }, 20s)) << "the message box stayed";
   Click(display, main, kWeightBox);

@@ -199,10 +199,12 @@ class NativeWayland(Run):
         self.assertEqual(self.last_request("set_app_id"), f'"{APPLICATION_ID}"')
         self.assertEqual(self.last_request("set_title"), f'"{bridge.TITLE}"')
         # Qt draws its own title bar and frame here, inside the window's geometry. Qt 6.4 sends
-        # the least and greatest sizes of the client area alone, without them: equal, which is
-        # what tells a compositor that the window takes no other size.
+        # the least and greatest sizes of the client area alone, without them; Qt 6.8 those of
+        # the whole geometry, with them. Either way they are equal, which is what tells a
+        # compositor that the window takes no other size.
         least, greatest, geometry = self.sizes()
-        self.assertEqual((least, greatest), ((WIDTH, HEIGHT),) * 2)
+        self.assertEqual(least, greatest)
+        self.assertIn(least, [(WIDTH, HEIGHT), geometry])
         self.assertGreater(geometry[0], WIDTH)
         self.assertGreater(geometry[1], HEIGHT)
 
