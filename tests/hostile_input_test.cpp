@@ -41,7 +41,8 @@ QString Repeated(const QString& part, int length) {
 
 QString LoneSurrogate() { return QString(QChar(0xD800)); }
 
-// What a line edit that drops lone surrogates from pasted text (Qt 6.11's) makes of it.
+// A text with its lone surrogates left out, as Qt 6.11 leaves them out: its line edit when text is
+// pasted, and its conversion to UTF-8, which the window hands the readers.
 QString WithoutLoneSurrogates(const QString& text) {
   QString kept;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -53,6 +54,13 @@ QString WithoutLoneSurrogates(const QString& text) {
     }
   }
   return kept;
+}
+
+// Whether what reaches the readers from a box holding `held`, pasted as `pasted`, has lost the
+// lone surrogates that `pasted` had.
+bool LoneSurrogatesLost(const QString& pasted, const QString& held) {
+  const QString without = WithoutLoneSurrogates(pasted);
+  return without != pasted && held.toStdString() == without.toStdString();
 }
 
 class HostileInputTest : public ::testing::Test {
@@ -114,8 +122,8 @@ struct Hostile {
   QString weight, height, waist, hip;  // a null text leaves the earlier one
   QString message;                     // empty when the action shows results
   QStringList shown;  // then: index and range, and for cmdWeight also ratio and category
-  // What the action shows instead where the line edit dropped a pasted lone surrogate, when that
-  // leaves a number; empty when it shows the same.
+  // What the action shows instead where a pasted lone surrogate never reaches the readers, when
+  // that leaves a number; empty when it shows the same.
   QStringList shownWithoutSurrogate = {};
 };
 
@@ -182,19 +190,17 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
     }
     QStringList inputs;
     for (const char* name : kInputs) inputs << box(name)->text();
-    // A line edit either keeps what was pasted or drops its lone surrogates; the action must
-    // agree with what the boxes hold.
-    bool dropped = false;
+    // A line edit keeps what was pasted or drops its lone surrogates, and the conversion to
+    // UTF-8 keeps a mark for them or leaves them out: the action must agree with what reaches
+    // the readers.
+    bool lost = false;
     for (int i = 0; i < 4; ++i) {
       if (typed[i].isNull()) continue;
       const QString pasted = typed[i].left(kLongest);
-      if (inputs[i] != pasted && inputs[i] == WithoutLoneSurrogates(pasted)) {
-        dropped = true;
-      } else {
-        EXPECT_EQ(inputs[i], pasted) << kInputs[i];
-      }
+      EXPECT_TRUE(inputs[i] == pasted || inputs[i] == WithoutLoneSurrogates(pasted)) << kInputs[i];
+      lost = lost || LoneSurrogatesLost(pasted, inputs[i]);
     }
-    const bool showsWithout = dropped && !c.shownWithoutSurrogate.isEmpty();
+    const bool showsWithout = lost && !c.shownWithoutSurrogate.isEmpty();
 
     const std::vector<Message> messages = click(c.button);
 
@@ -213,24 +219,6 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(box(kInputs[i])->text(), inputs[i]) << kInputs[i];
     }
-  }
-}
-
-// Whatever a line edit lets through, the text the window hands the readers for a height with a
-// lone surrogate is no number: the box that keeps it gets the message.
-TEST_F(HostileInputTest, ALoneSurrogateInTheHeightIsNoNumber) {
-  const NumberConventions conventions{".", ","};
-  for (const QString& height :
-       {LoneSurrogate() + "1.75", "1.75" + LoneSurrogate(), "1" + LoneSurrogate() + ".75"}) {
-    SCOPED_TRACE(height.toStdString());
-    EXPECT_EQ(WholeNumber(height.toStdString(), conventions), std::nullopt);
-  }
-  box("txtWeight")->setText("70");
-  box("txtHeight")->setText(LoneSurrogate() + "1.75");
-  if (box("txtHeight")->text() == LoneSurrogate() + "1.75") {
-    const std::vector<Message> messages = click("Command1");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Please insert your height as a number");
   }
 }
 
@@ -254,6 +242,32 @@ TEST_F(HostileInputTest, WhileAMessageIsOpenNoClickStartsAnotherAction) {
   // The same click once the box is gone does reach the button.
   EXPECT_TRUE(MessagesDuring([&] { clickOnScreen("Command2"); }).empty());
   EXPECT_EQ(box("txtWeight")->text(), "");
+}
+
+// Whatever the line edit and the conversion let through, the readers refuse a height with a lone
+// surrogate in any form it can reach them in (encoded on its own, or as U+FFFD), and the window
+// shows the message whenever one reaches them.
+TEST_F(HostileInputTest, ALoneSurrogateInTheHeightIsNoNumber) {
+  const NumberConventions conventions{".", ","};
+  for (const char* height : {"\xED\xA0\x80"
+                             "1.75",
+                             "1.75\xED\xA0\x80", "1\xED\xA0\x80.75",
+                             "\xEF\xBF\xBD"
+                             "1.75",
+                             "1.75\xEF\xBF\xBD"}) {
+    SCOPED_TRACE(height);
+    EXPECT_EQ(WholeNumber(height, conventions), std::nullopt);
+  }
+  box("txtWeight")->setText("70");
+  box("txtHeight")->setText(LoneSurrogate() + "1.75");
+  const std::vector<Message> messages = click("Command1");
+  if (LoneSurrogatesLost(LoneSurrogate() + "1.75", box("txtHeight")->text())) {
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(results()[0], "22.8571428571429");
+  } else {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Please insert your height as a number");
+  }
 }
 
 }  // namespace
