@@ -48,18 +48,26 @@ since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.0f s", to - from }'
 
 # Unshare maps the ids of the chroot onto a subordinate range of the user who runs it.
 user=$(id -un)
-missing_range=
-for map in /etc/subuid /etc/subgid; do
-  grep -qE "^($user|$(id -u)):[0-9]+:[0-9]+$" "$map" 2>/dev/null || missing_range+=" $map"
-done
-if [ -n "$missing_range" ]; then
+has_range() {
+  local map
+  for map in /etc/subuid /etc/subgid; do
+    grep -qE "^($user|$(id -u)):[0-9]+:[0-9]+$" "$map" 2>/dev/null || return 1
+  done
+}
+if ! has_range; then
   if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
-    usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
-    echo "check-release: gave $user the subordinate ids 100000-165535"
+    # CI proves two releases at once: one of them adds the range, the other then finds it.
+    exec {lock}>"${TMPDIR:-/tmp}/bodymeasures-subordinate-ids.lock"
+    flock "$lock"
+    if ! has_range; then
+      usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
+      echo "check-release: gave $user the subordinate ids 100000-165535"
+    fi
+    flock --unlock "$lock"
   else
-    echo "check-release: $user needs a subordinate id range in$missing_range: add the line" \
-      "'$user:100000:65536' (as root: usermod --add-subuids 100000-165535 --add-subgids" \
-      "100000-165535 $user)" >&2
+    echo "check-release: $user needs a subordinate id range in /etc/subuid and /etc/subgid: add" \
+      "the line '$user:100000:65536' to both (as root: usermod --add-subuids 100000-165535" \
+      "--add-subgids 100000-165535 $user)" >&2
     exit 2
   fi
 fi
