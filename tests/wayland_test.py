@@ -198,10 +198,10 @@ class NativeWayland(Run):
         self.use_it_until_exit(screenshot="wayland.png")
         self.assertEqual(self.last_request("set_app_id"), f'"{APPLICATION_ID}"')
         self.assertEqual(self.last_request("set_title"), f'"{bridge.TITLE}"')
-        # Qt draws its own title bar and frame here, inside the window's geometry. Qt 6.4 sends
-        # the least and greatest sizes of the client area alone, without them; Qt 6.8 those of
-        # the whole geometry, with them. Either way they are equal, which is what tells a
-        # compositor that the window takes no other size.
+        # Qt draws its own title bar and frame here, inside the window's geometry. The least and
+        # greatest sizes are equal, which is what tells a compositor that the window takes no
+        # other size: Qt 6.4 sends those of the client area alone, Qt 6.8 those of the geometry,
+        # title bar and frame included, as xdg-shell has it.
         least, greatest, geometry = self.sizes()
         self.assertEqual(least, greatest)
         self.assertIn(least, [(WIDTH, HEIGHT), geometry])
