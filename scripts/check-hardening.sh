@@ -45,8 +45,8 @@ flags() {
     grep -E '^-(f(stack|cf|PIE|pie)|D_FORTIFY|Wl,-z|Wformat|Werror=format)' || true
 }
 commands=$(ninja -C "$2" -t commands)
-compiles=$(echo "$commands" | grep -E '(c\+\+|g\+\+|gcc|cc) .* -c ' || true)
-links=$(echo "$commands" | grep -E '(c\+\+|g\+\+|gcc|cc) ' | grep -v -e ' -c ' || true)
+compiles=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) .* -c ' || true)
+links=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) ' | grep -v -e ' -c ' || true)
 for flag in $(flags CPPFLAGS) $(flags CXXFLAGS); do
   missing=$(echo "$compiles" | grep -c -v -F -e " $flag " || true)
   [ "$missing" -eq 0 ] || { echo "$missing compile commands lack $flag"; failures=$((failures + 1)); }
