@@ -45,11 +45,17 @@ flags() {
     grep -E '^-(f(stack|cf|PIE|pie)|D_FORTIFY|Wl,-z|Wformat|Werror=format)' || true
 }
 commands=$(ninja -C "$2" -t commands)
-compiles=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) .* -c ' || true)
+# A command that only preprocesses (-E: the macros moc reads, with CMake 4) emits no code.
+compiles=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) .* -c ' | grep -v -e ' -E ' ||
+  true)
 links=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) ' | grep -v -e ' -c ' || true)
 for flag in $(flags CPPFLAGS) $(flags CXXFLAGS); do
   missing=$(echo "$compiles" | grep -c -v -F -e " $flag " || true)
-  [ "$missing" -eq 0 ] || { echo "$missing compile commands lack $flag"; failures=$((failures + 1)); }
+  [ "$missing" -eq 0 ] || {
+    echo "$missing compile commands lack $flag, such as: $(echo "$compiles" |
+      grep -v -F -e " $flag " | head -n 1 | cut -c 1-300)"
+    failures=$((failures + 1))
+  }
 done
 for flag in $(flags LDFLAGS); do
   missing=$(echo "$links" | grep -c -v -F -e " $flag " || true)

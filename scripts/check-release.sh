@@ -163,7 +163,7 @@ echo "       the build's own tests: ${tests:-none run}"
 # Lintian's tags stand in the log after "Running lintian...": none may be an error or a warning.
 # sbuild's own verdict cannot say so: it counts only what lintian's exit status tells it.
 lintian_tags=$(sed -n '/^Running lintian\.\.\.$/,/^+-*+$/p' "$output/sbuild.log" |
-  grep -E '^[EWIPXO]: ' || true)
+  grep -E '^[EWIPXO]: ' | grep -v '^I: Lintian run was successful' || true)
 if ! grep -q '^Running lintian\.\.\.$' "$output/sbuild.log"; then
   fail "lintian did not run"
 elif grep -qE '^[EW]: ' <<<"$lintian_tags"; then
