@@ -21,6 +21,7 @@ set -eu
   echo "usage: $0 BINARY BUILD_TREE" >&2
   exit 2
 }
+failures=0
 features=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening)
 enabled() {
   echo "$features" | awk -v feature="$1" '$1 == "Feature:" { name = $2 }
@@ -39,16 +40,20 @@ for feature in pie stackprotector fortify relro bindnow stackclash branch; do
 done
 echo "dpkg $(dpkg-query -W -f '${Version}' dpkg) turns on:$(for feature in pie stackprotector \
   fortify relro bindnow stackclash branch; do enabled "$feature" && printf ' %s' "$feature"; done)"
-failures=0
 flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | tr ' ' '\n' |
     grep -E '^-(f(stack|cf|PIE|pie)|D_FORTIFY|Wl,-z|Wformat|Werror=format)' || true
 }
 commands=$(ninja -C "$2" -t commands)
-# A command that only preprocesses (-E: the macros moc reads, with CMake 4) emits no code.
-compiles=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) .* -c ' | grep -v -e ' -E ' ||
-  true)
-links=$(echo "$commands" | grep -E '(^|[ /])(c\+\+|g\+\+|gcc|cc) ' | grep -v -e ' -c ' || true)
+# The compiler by any of its names: c++, g++-16, x86_64-linux-gnu-g++-16, clang++ ...
+compiler='(^|[ /])([a-z0-9_]+-)*(c\+\+|g\+\+|gcc|cc|clang\+\+|clang)(-[0-9.]+)? '
+# A command that only preprocesses (-E) emits no code.
+compiles=$(echo "$commands" | grep -E "$compiler.* -c " | grep -v -e ' -E ' || true)
+links=$(echo "$commands" | grep -E "$compiler" | grep -v -e ' -c ' || true)
+if [ -z "$compiles" ] || [ -z "$links" ]; then
+  echo "no compile or no link command found in $2"
+  failures=$((failures + 1))
+fi
 for flag in $(flags CPPFLAGS) $(flags CXXFLAGS); do
   missing=$(echo "$compiles" | grep -c -v -F -e " $flag " || true)
   [ "$missing" -eq 0 ] || {
