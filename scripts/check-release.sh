@@ -185,6 +185,8 @@ elif grep -q '^hardening-check: FAILED' <<<"$hardening_report"; then
 else
   echo "pass: hardening-check of $release ($(head -n 1 <<<"$hardening_report")):" \
     "$(sed -n 's/^ *\([^:]*\): yes.*/\1/p' <<<"$hardening_report" | paste -sd, | sed 's/,/, /g')"
+  # What the binary cannot show, and the build tree did.
+  grep -E '^(flags|control-flow protection): ' <<<"$hardening_report" | sed 's/^/    /' || true
 fi
 
 # blhc reads the compiler and linker lines of the build log for flags that dpkg-buildflags gives
