@@ -29,10 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::isfinite(*whole), "WholeNumber gives only finite values");
 
   // Where the two readers' rules meet (a decimal point, no group separator, no exponent, no
-  // blanks) they must read the same value.
-  const bool rulesMeet = conventions.decimalSeparator == "." &&
-                         (conventions.groupSeparator.empty() ||
-                          text.find(conventions.groupSeparator) == std::string_view::npos) &&
+  // blanks) they must read the same value. Where a locale groups with an apostrophe, either
+  // apostrophe groups.
+  const auto holds = [&](std::string_view mark) {
+    return !mark.empty() && text.find(mark) != std::string_view::npos;
+  };
+  const std::string_view group = conventions.groupSeparator;
+  const bool apostrophe = group == "'" || group == "\u2019";
+  const bool rulesMeet = conventions.decimalSeparator == "." && !holds(group) &&
+                         !(apostrophe && (holds("'") || holds("\u2019"))) &&
                          text.find_first_of("eE \t\n") == std::string_view::npos;
   if (rulesMeet) Require(leading == *whole, "LeadingNumber agrees with WholeNumber");
 

@@ -31,6 +31,18 @@ bool StartsWithAt(std::string_view text, std::size_t at, std::string_view part) 
   return true;
 }
 
+// The length of the group separator at text[at], 0 when there is none. The typewriter apostrophe
+// and the typographic one are the same mark to a reader: where a locale groups digits with one of
+// them, either is read (Qt gives Swiss locales the one or the other, depending on its version).
+std::size_t GroupSeparatorAt(std::string_view text, std::size_t at, std::string_view group) {
+  constexpr std::string_view kApostrophe = "'", kRightQuote = "\u2019";
+  if (StartsWithAt(text, at, group)) return group.size();
+  const std::string_view other = group == kApostrophe   ? kRightQuote
+                                 : group == kRightQuote ? kApostrophe
+                                                        : std::string_view();
+  return StartsWithAt(text, at, other) ? other.size() : 0;
+}
+
 // From 1 down to the smallest double, 4.9e-324, are 324 decimal places; up to the largest, 308.
 constexpr long long kDoublePlaces = 324;
 
@@ -114,9 +126,10 @@ std::optional<double> WholeNumber(std::string_view text, const NumberConventions
   bool grouped = false;
   // A group separator counts only between two digits, and the decimal separator wins where the
   // two could both be read.
-  while (integerDigits > 0 && !StartsWithAt(text, at, decimal) && StartsWithAt(text, at, group) &&
-         at + group.size() < text.size() && IsDigit(text[at + group.size()])) {
-    at += group.size();
+  while (integerDigits > 0 && !StartsWithAt(text, at, decimal)) {
+    const std::size_t separator = GroupSeparatorAt(text, at, group);
+    if (separator == 0 || at + separator >= text.size() || !IsDigit(text[at + separator])) break;
+    at += separator;
     grouped = true;
     integerDigits += skipDigits();
   }
@@ -142,8 +155,12 @@ std::optional<double> WholeNumber(std::string_view text, const NumberConventions
   } else {
     std::string ascii;
     // The integer part holds only digits and, after a digit, group separators.
-    for (std::size_t i = numberBegin; i < integerEnd; i += IsDigit(text[i]) ? 1 : group.size()) {
-      if (IsDigit(text[i])) ascii += text[i];
+    for (std::size_t i = numberBegin; i < integerEnd;) {
+      if (IsDigit(text[i])) {
+        ascii += text[i++];
+      } else {
+        i += GroupSeparatorAt(text, i, group);
+      }
     }
     if (hasDecimal) ascii += '.';
     ascii += text.substr(integerEnd + (hasDecimal ? decimal.size() : 0),

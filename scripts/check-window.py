@@ -8,7 +8,10 @@ The window is a mapped child of the root window whose _NET_WM_PID is the process
 when such a window maps with the given client area and shows more than one colour: the server
 paints a new window in one colour (the black root, with Xvfb -br), so only the program's drawing
 gives more. It prints one line per finding and exits 0 when the window passed, 1 when not.
-`close` asks the window to close, as the close box does.
+`display-bmi` types a weight and a height into their boxes and clicks Display BMI, as a user does,
+with the keyboard and the pointer of the XTest extension; the controls are found, and the index is
+read, through the accessibility bus (the program must have joined it). `close` asks the window to
+close, as the close box does.
 """
 
 import argparse
@@ -16,8 +19,12 @@ import os
 import sys
 import time
 
-from Xlib import X, Xatom, display, error
+from Xlib import X, XK, Xatom, display, error
+from Xlib.ext import xtest
 from Xlib.protocol import event
+
+# What Display BMI shows for 70 kg and 1.75 m, in a locale whose decimal separator is a full stop.
+WEIGHT, HEIGHT, INDEX = "70", "1.75", "22.8571428571429"
 
 
 def program_windows(dpy, pid):
@@ -90,6 +97,96 @@ def wait(dpy, pid, size, timeout):
     return 0
 
 
+def poll(condition, timeout):
+    """The condition's first true value; None once the timeout has passed."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def accessible_controls(pid, timeout):
+    """The window's controls as the accessibility bus shows them, by role and name."""
+    import warnings
+
+    import pyatspi
+
+    # pyatspi calls parts of libatspi that libatspi itself has deprecated.
+    warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+    def frame():
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == pid:
+                application.clearCache()
+                for child in application:
+                    if child is not None and child.getRole() == pyatspi.ROLE_FRAME:
+                        return child
+        return None
+
+    window = poll(frame, timeout)
+    if window is None:
+        return None
+    # By role, not the role's name: Debian 13's AT-SPI names a push button "button".
+    roles = {pyatspi.ROLE_TEXT: "text", pyatspi.ROLE_PUSH_BUTTON: "push button"}
+    return {(roles.get(child.getRole(), child.getRoleName()), child.name): child
+            for child in window}
+
+
+def click(dpy, accessible):
+    import pyatspi
+
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xtest.fake_input(dpy, X.MotionNotify, x=extents.x + extents.width // 2,
+                     y=extents.y + extents.height // 2)
+    xtest.fake_input(dpy, X.ButtonPress, 1)
+    xtest.fake_input(dpy, X.ButtonRelease, 1)
+    dpy.sync()
+
+
+def type_text(dpy, text):
+    names = {".": "period", ",": "comma"}
+    for character in text:
+        keycode = dpy.keysym_to_keycode(XK.string_to_keysym(names.get(character, character)))
+        xtest.fake_input(dpy, X.KeyPress, keycode)
+        xtest.fake_input(dpy, X.KeyRelease, keycode)
+    dpy.sync()
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def display_bmi(dpy, pid, timeout):
+    controls = accessible_controls(pid, timeout)
+    if controls is None:
+        print(f"FAIL: the window did not show on the accessibility bus within {timeout:g} s")
+        return 1
+    wanted = [("text", "Your weight"), ("text", "Your height"),
+              ("push button", "Display BMI"), ("text", "Body Mass Index for you")]
+    missing = [name for name in wanted if name not in controls]
+    if missing:
+        print(f"FAIL: the window has no {missing}; it has {sorted(controls)}")
+        return 1
+    weight, height, button, index = (controls[name] for name in wanted)
+    for box, text in [(weight, WEIGHT), (height, HEIGHT)]:
+        click(dpy, box)
+        type_text(dpy, text)
+        if poll(lambda: text_of(box) == text, timeout) is None:
+            print(f"FAIL: typed {text!r} into {box.name!r}, which holds {text_of(box)!r}")
+            return 1
+    click(dpy, button)
+    if poll(lambda: text_of(index) == INDEX, timeout) is None:
+        print(f"FAIL: Display BMI for {WEIGHT} kg and {HEIGHT} m shows {text_of(index)!r}, "
+              f"not {INDEX}")
+        return 1
+    print(f"pass: {WEIGHT} kg and {HEIGHT} m typed in, Display BMI clicked: the index is {INDEX}")
+    return 0
+
+
 def close(dpy, pid):
     protocols = dpy.intern_atom("WM_PROTOCOLS")
     delete = dpy.intern_atom("WM_DELETE_WINDOW")
@@ -110,11 +207,15 @@ def main():
     wait_parser = commands.add_parser("wait")
     wait_parser.add_argument("--size", required=True, help="WIDTHxHEIGHT of the client area")
     wait_parser.add_argument("--timeout", type=float, default=30, help="seconds")
+    bmi_parser = commands.add_parser("display-bmi")
+    bmi_parser.add_argument("--timeout", type=float, default=15, help="seconds for each step")
     commands.add_parser("close")
     arguments = parser.parse_args()
     dpy = display.Display(arguments.display)
     if arguments.command == "close":
         return close(dpy, arguments.pid)
+    if arguments.command == "display-bmi":
+        return display_bmi(dpy, arguments.pid, arguments.timeout)
     return wait(dpy, arguments.pid, arguments.size, arguments.timeout)
 
 

@@ -14,10 +14,5 @@ ctest --preset sanitize
 # A short run of every fuzz target from its seeds, with a fixed seed.
 bash "$root/scripts/fuzz.sh" --seconds 20
 # The Debian package, built as from a fresh clone and checked with lintian; it stays in
-# build-package/.
+# build-package/. scripts/check-release.sh proves it on each Debian release, installed.
 bash "$root/scripts/build-package.sh"
-# As root (CI is), the package must install on a bare root of this machine's Debian release and its
-# window open there.
-if [ "$(id -u)" -eq 0 ]; then
-  bash "$root/scripts/check-package.sh" "$root"/build-package/bodymeasures_*.deb
-fi

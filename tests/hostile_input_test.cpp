@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "measures/number_text.h"
 #include "tests/message_boxes.h"
 #include "window/frm_main.h"
 
@@ -39,6 +40,28 @@ QString Repeated(const QString& part, int length) {
 }
 
 QString LoneSurrogate() { return QString(QChar(0xD800)); }
+
+// A text with its lone surrogates left out, as Qt 6.11 leaves them out: its line edit when text is
+// pasted, and its conversion to UTF-8, which the window hands the readers.
+QString WithoutLoneSurrogates(const QString& text) {
+  QString kept;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      kept += text[i];
+      kept += text[++i];
+    } else if (!text[i].isSurrogate()) {
+      kept += text[i];
+    }
+  }
+  return kept;
+}
+
+// Whether what reaches the readers from a box holding `held`, pasted as `pasted`, has lost the
+// lone surrogates that `pasted` had.
+bool LoneSurrogatesLost(const QString& pasted, const QString& held) {
+  const QString without = WithoutLoneSurrogates(pasted);
+  return without != pasted && held.toStdString() == without.toStdString();
+}
 
 class HostileInputTest : public ::testing::Test {
  protected:
@@ -99,6 +122,9 @@ struct Hostile {
   QString weight, height, waist, hip;  // a null text leaves the earlier one
   QString message;                     // empty when the action shows results
   QStringList shown;  // then: index and range, and for cmdWeight also ratio and category
+  // What the action shows instead where a pasted lone surrogate never reaches the readers, when
+  // that leaves a number; empty when it shows the same.
+  QStringList shownWithoutSurrogate = {};
 };
 
 TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
@@ -129,7 +155,7 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
       {"no-break space in the height", "Command1", "70", "1.75\u00A0", {}, {}, "Please insert your height as a number", {}},
       {"full-width digits in the height", "Command1", "70", "\uFF11\uFF0E\uFF17\uFF15", {}, {}, "Please insert your height as a number", {}},
       {"full-width digits in the weight", "Command1", "\uFF17\uFF10", "1.75", {}, {}, {}, {"0", "55  to  67"}},
-      {"lone surrogate in the height", "Command1", "70", LoneSurrogate() + "1.75", {}, {}, "Please insert your height as a number", {}},
+      {"lone surrogate in the height", "Command1", "70", LoneSurrogate() + "1.75", {}, {}, "Please insert your height as a number", {}, {"22.8571428571429", "55  to  67"}},
       {"lone surrogate after the weight", "cmdWeight", "70" + LoneSurrogate(), "1.75", "90", "100", {}, {"22.8571428571429", "57  to  77", "0.9", "Normal"}},
       {"combining accent on the height", "Command1", "70", "1.75\u0301", {}, {}, "Please insert your height as a number", {}},
       {"400-digit weight", "Command1", nines, "1.75", {}, {}, "Please insert your weight as a number", {}},
@@ -164,12 +190,23 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
     }
     QStringList inputs;
     for (const char* name : kInputs) inputs << box(name)->text();
+    // A line edit keeps what was pasted or drops its lone surrogates, and the conversion to
+    // UTF-8 keeps a mark for them or leaves them out: the action must agree with what reaches
+    // the readers.
+    bool lost = false;
+    for (int i = 0; i < 4; ++i) {
+      if (typed[i].isNull()) continue;
+      const QString pasted = typed[i].left(kLongest);
+      EXPECT_TRUE(inputs[i] == pasted || inputs[i] == WithoutLoneSurrogates(pasted)) << kInputs[i];
+      lost = lost || LoneSurrogatesLost(pasted, inputs[i]);
+    }
+    const bool showsWithout = lost && !c.shownWithoutSurrogate.isEmpty();
 
     const std::vector<Message> messages = click(c.button);
 
-    if (c.message.isEmpty()) {
+    if (c.message.isEmpty() || showsWithout) {
       EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
-      QStringList expected = c.shown;
+      QStringList expected = showsWithout ? c.shownWithoutSurrogate : c.shown;
       if (expected.size() == 2) expected << kEarlierResults[2] << kEarlierResults[3];
       EXPECT_EQ(results(), expected);
     } else {
@@ -181,9 +218,6 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
     }
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(box(kInputs[i])->text(), inputs[i]) << kInputs[i];
-      if (!typed[i].isNull()) {
-        EXPECT_EQ(inputs[i], typed[i].left(kLongest)) << kInputs[i];
-      }
     }
   }
 }
@@ -208,6 +242,32 @@ TEST_F(HostileInputTest, WhileAMessageIsOpenNoClickStartsAnotherAction) {
   // The same click once the box is gone does reach the button.
   EXPECT_TRUE(MessagesDuring([&] { clickOnScreen("Command2"); }).empty());
   EXPECT_EQ(box("txtWeight")->text(), "");
+}
+
+// Whatever the line edit and the conversion let through, the readers refuse a height with a lone
+// surrogate in any form it can reach them in (encoded on its own, or as U+FFFD), and the window
+// shows the message whenever one reaches them.
+TEST_F(HostileInputTest, ALoneSurrogateInTheHeightIsNoNumber) {
+  const NumberConventions conventions{".", ","};
+  for (const char* height : {"\xED\xA0\x80"
+                             "1.75",
+                             "1.75\xED\xA0\x80", "1\xED\xA0\x80.75",
+                             "\xEF\xBF\xBD"
+                             "1.75",
+                             "1.75\xEF\xBF\xBD"}) {
+    SCOPED_TRACE(height);
+    EXPECT_EQ(WholeNumber(height, conventions), std::nullopt);
+  }
+  box("txtWeight")->setText("70");
+  box("txtHeight")->setText(LoneSurrogate() + "1.75");
+  const std::vector<Message> messages = click("Command1");
+  if (LoneSurrogatesLost(LoneSurrogate() + "1.75", box("txtHeight")->text())) {
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(results()[0], "22.8571428571429");
+  } else {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Please insert your height as a number");
+  }
 }
 
 }  // namespace

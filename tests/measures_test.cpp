@@ -28,6 +28,7 @@ const NumberConventions kEnglish{".", ","};
 const NumberConventions kGerman{",", "."};
 const NumberConventions kFrench{",", "\u202F"};
 const NumberConventions kSwiss{".", "\u2019"};
+const NumberConventions kSwissTypewriter{".", "'"};
 const NumberConventions kArabic{"\u066B", "\u066C"};
 
 // Separators no locale has, within what the readers accept: only "." itself is read in place.
@@ -183,6 +184,17 @@ TEST(WholeNumber, ReadsTheWholeTextInTheGivenConventions) {
       {kFrench, "1\u202F750,5", 1750.5},
       {kFrench, "1 750,5", std::nullopt},
       {kSwiss, "1\u2019750.5", 1750.5},
+      // Either apostrophe wherever a locale groups with one of them, and only there.
+      {kSwiss, "1'750.5", 1750.5},
+      {kSwiss, "1'000\u2019000", 1e6},
+      {kSwiss, "1'\u2019000", std::nullopt},
+      {kSwiss, "1\u2019", std::nullopt},
+      {kSwiss, "1'", std::nullopt},
+      {kSwissTypewriter, "1'750.5", 1750.5},
+      {kSwissTypewriter, "1\u2019750.5", 1750.5},
+      {kSwissTypewriter, "1\u2019\u2019750", std::nullopt},
+      {kEnglish, "1'750", std::nullopt},
+      {kEnglish, "1\u2019750", std::nullopt},
       {kArabic, "1\u066B75", 1.75},
       {kArabic, "1\u066C750\u066B5", 1750.5},
       {kArabic, "1.75", std::nullopt},

@@ -29,11 +29,14 @@ struct LocaleCase {
   const char* name;
   const char* decimal;
   const char* group;
+  // The group separator that another Qt release gives the locale: Qt 6.11 gives de_CH the
+  // typewriter apostrophe, earlier releases the typographic one.
+  const char* otherGroup = nullptr;
 };
 
 const LocaleCase kLocales[] = {
-    {"en_US", ".", ","},      {"de_DE", ",", "."},           {"fr_FR", ",", "\u202F"},
-    {"de_CH", ".", "\u2019"}, {"ar_EG", "\u066B", "\u066C"},
+    {"en_US", ".", ","},           {"de_DE", ",", "."},           {"fr_FR", ",", "\u202F"},
+    {"de_CH", ".", "\u2019", "'"}, {"ar_EG", "\u066B", "\u066C"},
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
@@ -43,7 +46,9 @@ TEST(ConventionsOf, GivesEachLocalesSeparatorsAsQtReportsThem) {
     const QLocale locale(c.name);
     const NumberConventions conventions = ConventionsOf(locale);
     EXPECT_EQ(conventions.decimalSeparator, c.decimal) << c.name;
-    EXPECT_EQ(conventions.groupSeparator, c.group) << c.name;
+    EXPECT_TRUE(conventions.groupSeparator == c.group ||
+                (c.otherGroup != nullptr && conventions.groupSeparator == c.otherGroup))
+        << c.name << " groups with \"" << conventions.groupSeparator << '"';
     EXPECT_EQ(conventions.decimalSeparator, locale.decimalPoint().toStdString()) << c.name;
     EXPECT_EQ(conventions.groupSeparator, locale.groupSeparator().toStdString()) << c.name;
   }

@@ -60,21 +60,6 @@ class StaysLocalTest : public ::testing::Test {
 
   std::vector<Window> Windows() { return ProgramWindows(display); }
 
-  // Whether the keyboard's focus is on the window or inside it.
-  bool HasKeyboard(Window window) {
-    Window focus = 0, root = 0, parent = 0, *children = nullptr;
-    int revert = 0;
-    unsigned count = 0;
-    XGetInputFocus(display, &focus, &revert);
-    while (focus != window && focus > PointerRoot &&
-           XQueryTree(display, focus, &root, &parent, &children, &count)) {
-      if (children) XFree(children);
-      if (focus == root) return false;
-      focus = parent;
-    }
-    return focus == window;
-  }
-
   bool Ended() {
     if (waitpid(pid, &status, WNOHANG) != pid) return false;
     ended = true;
@@ -124,7 +109,8 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
   for (Window shown : windows) {
     if (shown != main) box = shown;
   }
-  EXPECT_TRUE(WaitFor([&] { return HasKeyboard(box); }, 20s)) << "the message box has no keyboard";
+  EXPECT_TRUE(WaitFor([&] { return HasFocus(display, box); }, 20s))
+      << "the message box has no keyboard";
   Type(display, {"Return"});
   EXPECT_TRUE(WaitFor([&] { return Windows().size() == 1; }, 20s)) << "the message box stayed";
   Click(display, main, kWeightBox);

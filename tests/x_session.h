@@ -76,6 +76,22 @@ inline void Click(Display* display, Window window, Point at) {
   std::this_thread::sleep_for(200ms);
 }
 
+// Whether the keyboard's focus is in the window or one of its children.
+inline bool HasFocus(Display* display, Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(display)) {
+    if (focus == window) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
+
 inline void Type(Display* display, std::initializer_list<const char*> keysyms) {
   for (const char* keysym : keysyms) {
     const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym));

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Proves the tree on one Debian release with Debian's own engines, as the archive would: sbuild
+# builds the source package in a clean chroot of the release with only its build dependencies
+# (and runs the tests that need no display), that release's lintian judges what was built, its
+# hardening-check looks at the binary, and autopkgtest runs debian/tests against the installed
+# package in a minimal testbed of the release. Everything runs in user namespaces (unshare): no
+# daemon, and no root needed.
+#
+#   scripts/check-release.sh [--keep-going] RELEASE      (bookworm, trixie or forky)
+#
+# The chroot and testbed tarballs are made with mmdebstrap and kept for the next run in
+# $BODY_RELEASE_CACHE (by default ~/.cache/bodymeasures/releases), one pair a release; they are
+# made anew once they are a week old or were made another way. sbuild and autopkgtest upgrade
+# them from the mirror before use. The results go to build-release/RELEASE/ in the tree.
+# Exit status: 0 when the release passed, 1 when a check failed, 2 when the check could not run.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+usage() {
+  echo "usage: $0 bookworm|trixie|forky" >&2
+  exit 2
+}
+cannot_run() {
+  echo "check-release: cannot run the check: $*" >&2
+  exit 2
+}
+[ $# -eq 1 ] || usage
+release=$1
+readonly mirror=http://deb.debian.org/debian security=http://deb.debian.org/debian-security
+apt_options=()
+case $release in
+  bookworm | trixie)
+    sources=("deb $mirror $release main" "deb $mirror $release-updates main"
+      "deb $security $release-security main")
+    ;;
+  forky)
+    # The mirror serves a snapshot of testing whose Release file is past its Valid-Until date.
+    sources=("deb $mirror $release main")
+    apt_options=(--aptopt='Acquire::Check-Valid-Until "false"')
+    ;;
+  *) usage ;;
+esac
+
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.0f s", to - from }'; }
+
+# Unshare maps the ids of the chroot onto a subordinate range of the user who runs it.
+user=$(id -un)
+has_range() {
+  local map
+  for map in /etc/subuid /etc/subgid; do
+    grep -qE "^($user|$(id -u)):[0-9]+:[0-9]+$" "$map" 2>/dev/null || return 1
+  done
+}
+if ! has_range; then
+  if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+    # CI proves two releases at once: one of them adds the range, the other then finds it.
+    exec {lock}>"${TMPDIR:-/tmp}/bodymeasures-subordinate-ids.lock"
+    flock "$lock"
+    if ! has_range; then
+      usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
+      echo "check-release: gave $user the subordinate ids 100000-165535"
+    fi
+    flock --unlock "$lock"
+  else
+    echo "check-release: $user needs a subordinate id range in /etc/subuid and /etc/subgid: add" \
+      "the line '$user:100000:65536' to both (as root: usermod --add-subuids 100000-165535" \
+      "--add-subgids 100000-165535 $user)" >&2
+    exit 2
+  fi
+fi
+install_missing_packages
+for tool in mmdebstrap sbuild autopkgtest dpkg-source blhc; do
+  command -v "$tool" >/dev/null || cannot_run "$tool is missing (see scripts/debian-packages.txt)"
+done
+
+cache=${BODY_RELEASE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/bodymeasures/releases}
+output=$root/build-release/$release
+mkdir -p "$cache"
+rm -rf "$output"
+mkdir -p "$output"
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+
+# tarball VARIANT: the release's tarball of that mmdebstrap variant, made unless a current one is
+# kept. Its recipe is kept beside it: another recipe makes it anew.
+tarball() {
+  local variant=$1 file=$cache/$release-$1.tar started
+  local recipe=("--variant=$variant" --mode=unshare "${apt_options[@]}" "$release" "$file"
+    "$(printf '%s\n' "${sources[@]}")")
+  if [ -f "$file" ] && [ -n "$(find "$file" -mtime -7)" ] &&
+    [ "$(printf '%s\n' "${recipe[@]}")" = "$(cat "$file.recipe" 2>/dev/null)" ]; then
+    echo "tarball: $file, kept from $(date -u -r "$file" '+%F %R UTC')" >&2
+  else
+    started=$(now)
+    rm -f "$file" "$file.recipe"
+    mmdebstrap --quiet "${recipe[@]}" >"$output/mmdebstrap-$variant.log" 2>&1 || {
+      tail -n 20 "$output/mmdebstrap-$variant.log" >&2
+      cannot_run "mmdebstrap could not make the $release $variant tarball"
+    }
+    printf '%s\n' "${recipe[@]}" >"$file.recipe"
+    echo "tarball: $file, made with mmdebstrap --variant=$variant in $(since "$started")" >&2
+  fi
+  echo "$file"
+}
+
+echo "check-release: the tree on Debian $release ($arch), from $mirror"
+chroot_tarball=$(tarball buildd)
+testbed_tarball=$(tarball minbase)
+
+# The source package of what git tracks, as build-package.sh takes it.
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+tree=$scratch/bodymeasures-$version
+mkdir "$tree"
+git -C "$root" ls-files -z |
+  tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
+  tar -C "$tree" --extract --file=-
+(cd "$scratch" && dpkg-source --build "bodymeasures-$version") >"$output/dpkg-source.log" 2>&1 || {
+  cat "$output/dpkg-source.log"
+  cannot_run "dpkg-source could not build the source package"
+}
+cp "$scratch"/bodymeasures_"$version".* "$output"/
+dsc=$output/bodymeasures_$version.dsc
+
+failures=()
+fail() {
+  failures+=("$*")
+  echo "FAIL: $*"
+}
+
+# The release's own hardening-check, run in the chroot on the binary just built, for the features
+# that release's dpkg turns on. Its verdict is read from the log below, not left to end the build.
+build_dir=%SBUILD_PKGBUILD_DIR
+hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1;
+  echo '+------ hardening-check ------+';
+  sh $build_dir/scripts/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures \
+    $build_dir/obj-*-linux-gnu ||
+  echo 'hardening-check: FAILED'; echo '+------ end ------+'"
+jobs=$(($(nproc) < 8 ? $(nproc) : 8))
+started=$(now)
+sbuild_status=0
+# The tarball gives the release; the distribution in the .changes is the one the changelog names.
+distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
+(cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" --dist="$distribution" \
+  --arch="$arch" --no-arch-all --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest \
+  --run-lintian --lintian-opts='--pedantic --display-info' \
+  --finished-build-commands="$hardening" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?
+deb=$output/bodymeasures_${version}_$arch.deb
+if [ "$sbuild_status" -ne 0 ] || [ ! -f "$deb" ]; then
+  tail -n 60 "$output/sbuild.log"
+  echo "FAIL: sbuild could not build bodymeasures $version for $release (status $sbuild_status)" \
+    "in $(since "$started"); its log is $output/sbuild.log"
+  exit 1
+fi
+echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $(since "$started")" \
+  "(sbuild, $release chroot; log: build-release/$release/sbuild.log)"
+tests=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$output/sbuild.log" || true)
+echo "       the build's own tests: ${tests:-none run}"
+
+# Lintian's tags stand in the log after "Running lintian...": none may be an error or a warning.
+# sbuild's own verdict cannot say so: it counts only what lintian's exit status tells it.
+lintian_tags=$(sed -n '/^Running lintian\.\.\.$/,/^+-*+$/p' "$output/sbuild.log" |
+  grep -E '^[EWIPXO]: ' | grep -v '^I: Lintian run was successful' || true)
+if ! grep -q '^Running lintian\.\.\.$' "$output/sbuild.log"; then
+  fail "lintian did not run"
+elif grep -qE '^[EW]: ' <<<"$lintian_tags"; then
+  fail "lintian --pedantic of $release finds errors or warnings:"
+  sed 's/^/    /' <<<"$lintian_tags"
+else
+  echo "pass: lintian --pedantic of $release: no error, no warning" \
+    "($(grep -c . <<<"$lintian_tags" || true) tags of lower levels)"
+  [ -z "$lintian_tags" ] || sed 's/^/    /' <<<"$lintian_tags"
+fi
+
+hardening_report=$(sed -n '/^+------ hardening-check ------+$/,/^+------ end ------+$/p' \
+  "$output/sbuild.log" | sed '1d; $d')
+if [ -z "$hardening_report" ]; then
+  fail "hardening-check did not run on the binary"
+elif grep -q '^hardening-check: FAILED' <<<"$hardening_report"; then
+  fail "hardening-check of $release finds a feature missing:"
+  sed 's/^/    /' <<<"$hardening_report"
+else
+  echo "pass: hardening-check of $release ($(head -n 1 <<<"$hardening_report")):" \
+    "$(sed -n 's/^ *\([^:]*\): yes.*/\1/p' <<<"$hardening_report" | paste -sd, | sed 's/,/, /g')"
+  # What the binary cannot show, and the build tree did.
+  grep -E '^(flags|control-flow protection): ' <<<"$hardening_report" | sed 's/^/    /' || true
+fi
+
+# blhc reads the compiler and linker lines of the build log for flags that dpkg-buildflags gives
+# and the build dropped; what it may say is explained in debian/rules.
+blhc_status=0
+blhc_report=$(blhc --debian --line-numbers "$output/sbuild.log" 2>&1) || blhc_status=$?
+if [ "$blhc_status" -ne 0 ] || [ -n "$blhc_report" ]; then
+  fail "blhc finds build lines without the release's hardening flags (status $blhc_status):"
+  head -n 20 <<<"$blhc_report" | sed 's/^/    /'
+else
+  echo "pass: blhc finds the hardening flags on every compile and link line of the build log"
+fi
+
+# autopkgtest on the built package in a minimal testbed of the release, upgraded first.
+started=$(now)
+autopkgtest_status=0
+autopkgtest --output-dir="$output/autopkgtest" --summary-file="$output/autopkgtest.summary" \
+  --apt-upgrade --no-built-binaries "$deb" "$dsc" -- \
+  unshare --release "$release" --arch "$arch" --tarball "$testbed_tarball" \
+  >"$output/autopkgtest.log" 2>&1 || autopkgtest_status=$?
+if [ -s "$output/autopkgtest.summary" ]; then
+  while read -r test verdict rest; do
+    if [ "$verdict" = PASS ]; then
+      echo "pass: autopkgtest $test on $release"
+    else
+      fail "autopkgtest $test on $release: $verdict $rest (see build-release/$release/autopkgtest/)"
+    fi
+  done <"$output/autopkgtest.summary"
+fi
+# 0 all passed, 2 some skipped, 8 none to run; anything else is a failure or a breakdown.
+if [ "$autopkgtest_status" -ne 0 ] && [ "$autopkgtest_status" -ne 2 ]; then
+  tail -n 30 "$output/autopkgtest.log"
+  fail "autopkgtest ended with status $autopkgtest_status"
+fi
+echo "       (autopkgtest in $(since "$started"); log: build-release/$release/autopkgtest.log)"
+
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "check-release: $release FAILED: ${#failures[@]} checks"
+  exit 1
+fi
+echo "check-release: $release PASSED"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Builds the Debian package twice with reprotest, the second build under varied conditions, and
+# passes when the two .deb files are bit for bit the same; diffoscope's report of any difference
+# goes to build-reproducible/.
+#
+# The variations are those that apply to a build as root on this machine: the environment, the
+# build path, the kernel's reported version and architecture personality, ASLR, the number of
+# CPUs, the clock (faketime), the order of directory entries (disorderfs), HOME, the locale, PATH,
+# the time zone and the umask. user_group needs other users with sudo rights to build as, and
+# domain_host a UTS namespace with sudo; neither applies to a build that runs as root.
+# The builds are nocheck: the tests do not go into the package, and the release checks run them.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_missing_packages
+output=$root/build-reproducible
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+tree=$scratch/bodymeasures-$version
+mkdir "$tree"
+git -C "$root" ls-files -z |
+  tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
+  tar -C "$tree" --extract --file=-
+rm -rf "$output"
+mkdir -p "$output"
+
+started=$EPOCHSECONDS
+status=0
+# The number of CPUs is one of the variations: each build takes the CPUs reprotest gives it.
+reprotest --vary=-user_group,-domain_host --store-dir="$output/store" \
+  -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --no-sign -b' \
+  "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 || status=$?
+if [ "$status" -eq 0 ]; then
+  echo "pass: two builds of bodymeasures $version, the second varied, give bit-identical .deb" \
+    "($((EPOCHSECONDS - started)) s)"
+  exit 0
+fi
+tail -n 40 "$output/reprotest.log"
+echo "FAIL: reprotest (status $status): see build-reproducible/reprotest.log and the diffoscope" \
+  "report under build-reproducible/store/"
+exit 1
