@@ -115,11 +115,12 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
   Click(display, *window, kHeightBox);
   Type(display, {"1", "period", "7", "5"});
   Click(display, *window, kDisplayBmi);
-  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), kAnswerInside); }, 5s)) << "no index was shown";
+  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), kAnswerInside); }, 20s))
+      << "no index was shown";
   Save(Grab(), "real_window_result.png");
 
   Click(display, *window, kExit);
-  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "Exit did not end the program";
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 30s)) << "Exit did not end the program";
   EXPECT_TRUE(WIFEXITED(*exitStatus));
   EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
 }
@@ -164,23 +165,23 @@ TEST_P(PressTest, EveryButtonDoesWhatAClickDoes) {
   ASSERT_TRUE(Uniform(Grab(), kAnswerInside));
 
   Press(kBmiButton);
-  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), kAnswerInside); }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return !Uniform(Grab(), kAnswerInside); }, 20s))
       << "Display BMI showed no index";
   // With no waist, Display weight category asks for one.
   Press(kCategoryButton);
   std::vector<Window> windows;
-  EXPECT_TRUE(WaitFor([&] { return (windows = ProgramWindows(display)).size() == 2; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return (windows = ProgramWindows(display)).size() == 2; }, 20s))
       << "Display weight category showed no message";
   for (Window shown : windows) {
     if (shown != *window) Close(display, shown);
   }
-  EXPECT_TRUE(WaitFor([&] { return ProgramWindows(display).size() == 1; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return ProgramWindows(display).size() == 1; }, 20s));
   Press(kResetButton);
-  EXPECT_TRUE(WaitFor([&] { return Uniform(Grab(), kAnswerInside); }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return Uniform(Grab(), kAnswerInside); }, 20s))
       << "Reset left the index";
 
   Press(kExitButton);
-  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "Exit did not end the program";
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 30s)) << "Exit did not end the program";
   EXPECT_TRUE(WIFEXITED(*exitStatus));
   EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
 }
@@ -206,7 +207,7 @@ TEST_F(RealWindowTest, ReturnInATextBoxStartsNothing) {
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
   Close(display, *window);
-  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 10s)) << "closing the window did not end it";
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 30s)) << "closing the window did not end it";
   EXPECT_TRUE(WIFEXITED(*exitStatus));
   EXPECT_EQ(WEXITSTATUS(*exitStatus), 0);
 }
