@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/layout_reference.h"
 #include "tests/message_boxes.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
@@ -73,26 +75,22 @@ TEST_F(WindowTest, StartsEmptyWithNoSexAndTheCaretInTheWeight) {
   EXPECT_EQ(window->windowTitle(), kApplicationTitle);
 }
 
+// Against pixels written down once, not worked out again from the table: a control the table
+// moved by a pixel would move such an expectation with it.
 TEST_F(WindowTest, ClientAreaAndEveryControlSitWhereTheLayoutPutsThem) {
-  EXPECT_EQ(window->geometry(), QRect(203, 83, 422, 569));
+  EXPECT_EQ(window->geometry(), kClientPixels);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(std::size(kPlacedControls), Layout().size());
   for (const ControlRow& entry : Layout()) {
     const QString name = QString::fromUtf8(entry.name.data(), entry.name.size());
     QWidget* widget = window->findChild<QWidget*>(name);
     ASSERT_NE(widget, nullptr) << entry.name;
-    const Twips& t = entry.place;
-    const QRect expected =
-        entry.kind == ControlKind::line
-            ? QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width) + entry.lineWidth,
-                    entry.lineWidth)
-            : QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height));
-    EXPECT_EQ(widget->geometry(), expected) << entry.name;
+    const std::optional<QRect> placed = PlacedPixels(entry.name);
+    ASSERT_TRUE(placed) << entry.name << " has no place of reference";
+    EXPECT_EQ(widget->geometry(), *placed) << entry.name;
   }
-  EXPECT_EQ(control("txtWeight")->geometry(), QRect(152, 40, 41, 19));
-  EXPECT_EQ(control("Picture3")->geometry(), QRect(0, 512, 497, 9));
-  EXPECT_EQ(control("Line1")->geometry(), QRect(16, 328, 386, 2));
 }
 
 TEST_F(WindowTest, ResizingMovesAndScalesNothing) {
@@ -136,15 +134,52 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
   }
 }
 
+// The family and size each control asks for, and that the face drawn is that family: a family
+// that fontconfig does not have would be drawn in whatever it falls back to.
 TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
-  const auto family = [&](const char* name) { return QFontInfo(control(name)->font()).family(); };
-  EXPECT_TRUE(family("Label9") == "Arial Narrow" || family("Label9") == "Liberation Sans Narrow");
-  EXPECT_TRUE(family("txtWeight") == "Arial" || family("txtWeight") == "Liberation Sans");
-  EXPECT_TRUE(family("Label5") == "MS Sans Serif" || family("Label5") == "Liberation Sans Narrow");
-  EXPECT_DOUBLE_EQ(control("Label9")->font().pointSizeF(), 9.75);
-  EXPECT_DOUBLE_EQ(control("Label5")->font().pointSizeF(), 8.25);
-  EXPECT_EQ(control("Command1")->font().weight(), QFont::Normal);
+  struct Case {
+    const char* control;
+    const char* face;  // as the original form names it
+    const char* substitute;
+    double points;
+  };
+  const Case cases[] = {
+      {"frmMain", "Arial Narrow", "Liberation Sans Narrow", 9.75},
+      {"Label9", "Arial Narrow", "Liberation Sans Narrow", 9.75},
+      {"Male", "Arial Narrow", "Liberation Sans Narrow", 9.75},
+      {"Command2", "Arial Narrow", "Liberation Sans Narrow", 9.75},
+      {"txtWeight", "Arial", "Liberation Sans", 9.75},
+      {"txtAnswer", "Arial", "Liberation Sans", 9.75},
+      {"Label5", "MS Sans Serif", "Liberation Sans Narrow", 8.25},
+      {"Label8", "MS Sans Serif", "Liberation Sans Narrow", 8.25},
+  };
+  const QStringList installed = QFontDatabase::families();
+  for (const Case& c : cases) {
+    QWidget* widget = c.control == std::string_view("frmMain") ? window.get() : control(c.control);
+    const QFont font = widget->font();
+    const QString wanted = installed.contains(c.face, Qt::CaseInsensitive) ? c.face : c.substitute;
+    EXPECT_EQ(font.family(), wanted) << c.control;
+    EXPECT_EQ(QFontInfo(font).family(), wanted) << c.control;
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points) << c.control;
+    EXPECT_EQ(font.weight(), QFont::Normal) << c.control;
+  }
   EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+}
+
+// A desktop whose own font is large and bold still gets the layout's faces as the form has them.
+TEST_F(WindowTest, TheDesktopsFontSizeAndWeightDoNotReachTheControls) {
+  const QFont desktop = QApplication::font();
+  QFont heavy = desktop;
+  heavy.setPointSizeF(15);
+  heavy.setWeight(QFont::Bold);
+  QApplication::setFont(heavy);
+  const frmMain another;
+  QApplication::setFont(desktop);
+  for (const char* name : {"Label9", "txtWeight", "Label5", "Command1"}) {
+    const QFont font = another.findChild<QWidget*>(name)->font();
+    EXPECT_EQ(font.weight(), QFont::Normal) << name;
+    EXPECT_LT(font.pointSizeF(), 10) << name;
+  }
 }
 
 TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {
@@ -243,13 +278,99 @@ TEST_F(WindowTest, OnlyAClickStartsAnAction) {
   EXPECT_EQ(box("txtAnswer")->text(), "");
 }
 
-TEST_F(WindowTest, ScreenReadersGetEachBoxsLabelAndEachButtonsTooltip) {
-  EXPECT_EQ(box("txtWeight")->accessibleName(), "Your weight");
-  EXPECT_EQ(box("txtWhr")->accessibleName(), "Your wiast hip ratio");
-  EXPECT_EQ(control<QLabel>("Label8")->buddy(), box("txtHip"));
-  EXPECT_EQ(control("Command1")->accessibleDescription(),
-            "Displays your BMI without considering your waist/hip ratio");
-  EXPECT_EQ(box("txtAnswer")->toolTip(), "Your Bodi Mass Idex ");
+TEST_F(WindowTest, ScreenReadersGetEachBoxsLabel) {
+  struct Case {
+    const char* box;
+    const char* label;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"txtWeight", "Label9", "Your weight"},
+      {"txtHeight", "Label1", "Your height"},
+      {"txtWaist", "Label7", "Waist Circumference"},
+      {"txtHip", "Label8", "Hip Circumference"},
+      {"txtAnswer", "Label3", "Body Mass Index for you"},
+      {"txtRange", "Label4", "Ideal weight range for you"},
+      {"txtIdeal", "Label6", "Your weight category"},
+      {"txtWhr", "Label14", "Your wiast hip ratio"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(box(c.box)->accessibleName(), c.name) << c.box;
+    EXPECT_EQ(control<QLabel>(c.label)->buddy(), box(c.box)) << c.box;
+  }
+  EXPECT_EQ(control("Picture3")->accessibleName(), "Photograph");
+}
+
+// What the pointer's tooltip says, and what a screen reader reads as a button's description.
+TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
+  struct Case {
+    const char* control;
+    const char* tooltip;
+  };
+  const Case cases[] = {
+      {"txtAnswer", "Your Bodi Mass Idex "},
+      {"txtRange", "ideal weight range"},
+      {"txtIdeal", "your weight category"},
+      {"Command1", "Displays your BMI without considering your waist/hip ratio"},
+      {"cmdWeight", "Displays your weight category considering your BMI and waist/hip ratio"},
+      {"Command2", ""},
+      {"Command3", "Click to exit from this application"},
+      {"txtWeight", ""},
+      {"Label9", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(control(c.control)->toolTip(), c.tooltip) << c.control;
+    if (qobject_cast<QPushButton*>(control(c.control))) {
+      EXPECT_EQ(control(c.control)->accessibleDescription(), c.tooltip) << c.control;
+    }
+  }
+}
+
+// The strip's border is drawn in the window's text colour, as the form's foreground colour says,
+// not in the colour of text in boxes, which a theme may make another.
+TEST_F(WindowTest, ThePicturesBorderIsInTheWindowTextColour) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+  palette.setColor(QPalette::Text, QColor(0, 160, 0));
+  window->setPalette(palette);
+  QWidget* strip = control("Picture3");
+  const QImage drawn = strip->grab().toImage();
+  EXPECT_EQ(QColor(drawn.pixel(0, strip->height() / 2)), QColor(200, 0, 0));
+  EXPECT_EQ(QColor(drawn.pixel(strip->width() / 2, 0)), QColor(200, 0, 0));
+}
+
+// A focused button takes Space, Return and the keypad's Enter as a press; Return with a modifier
+// held, or any other key, leaves it alone.
+TEST_F(WindowTest, AFocusedButtonIsPressedBySpaceReturnAndEnterAlone) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool presses;
+  };
+  const Case cases[] = {
+      {"Space", Qt::Key_Space, Qt::NoModifier, true},
+      {"Return", Qt::Key_Return, Qt::NoModifier, true},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+      {"Enter", Qt::Key_Enter, Qt::NoModifier, true},
+      {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
+      {"Shift+Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, false},
+      {"Alt+Return", Qt::Key_Return, Qt::AltModifier, false},
+      {"A", Qt::Key_A, Qt::NoModifier, false},
+      {"keypad 5", Qt::Key_5, Qt::KeypadModifier, false},
+  };
+  // Reset asks nothing, so no message box waits for an answer.
+  auto* button = control<QPushButton>("Command2");
+  for (const Case& c : cases) {
+    int clicks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(button, &QPushButton::clicked, button, [&] { ++clicks; });
+    button->setFocus();
+    QTest::keyClick(button, c.key, c.modifiers);
+    QObject::disconnect(counting);
+    EXPECT_EQ(clicks, c.presses ? 1 : 0) << c.name;
+    EXPECT_FALSE(button->isDown()) << c.name;
+  }
 }
 
 }  // namespace
