@@ -1,0 +1,128 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The one line that says why no window opened, built from the messages Qt gave while it tried, in
+// the forms Qt 6.4 and 6.8 give them.
+#include "window/no_window.h"
+
+#include <gtest/gtest.h>
+
+namespace bodymeasures {
+namespace {
+
+HeldMessage Message(QtMsgType type, const char* category, const QString& text) {
+  return {type, category, text};
+}
+
+HeldMessage NotLoaded(const QString& plugin) {
+  return Message(
+      QtWarningMsg, "qt.qpa.plugin",
+      "Could not load the Qt platform plugin \"" + plugin + "\" in \"\" even though it was found.");
+}
+
+HeldMessage NotFound(const QString& plugin) {
+  return Message(QtWarningMsg, "qt.qpa.plugin",
+                 "Could not find the Qt platform plugin \"" + plugin + "\" in \"\"");
+}
+
+const HeldMessage kXcbCannotConnect =
+    Message(QtWarningMsg, "qt.qpa.xcb", "could not connect to display :917");
+const HeldMessage kWaylandFailed = Message(
+    QtWarningMsg, "qt.qpa.wayland", "Failed to create wl_display (No such file or directory)");
+
+const HeldMessage kNoPlatform = Message(
+    QtFatalMsg, "default",
+    "This application failed to start because no Qt platform plugin could be initialized. "
+    "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: xcb.");
+
+TEST(NoWindowReason, NamesWhereTheWindowSystemWasLookedFor) {
+  struct Case {
+    const char* name;
+    std::vector<HeldMessage> held;
+    DisplayNames names;  // the -display option, DISPLAY, WAYLAND_DISPLAY
+    QString reason;
+  };
+  const Case cases[] = {
+      {"NothingSet", {NotLoaded("xcb")}, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"XDisplayDoesNotAnswer",
+       {kXcbCannotConnect, NotLoaded("xcb")},
+       {"", ":917", ""},
+       "no display answers at DISPLAY=:917"},
+      {"DisplayOptionOverDisplay",
+       {kXcbCannotConnect, NotLoaded("xcb")},
+       {":5", ":917", ""},
+       "no display answers at -display :5"},
+      {"DisplayOptionWithNothingSet",
+       {NotLoaded("xcb")},
+       {":5", "", ""},
+       "no display answers at -display :5"},
+      {"WaylandDisplayDoesNotAnswer",
+       {kWaylandFailed, NotLoaded("wayland")},
+       {"", "", "nowhere"},
+       "no display answers at WAYLAND_DISPLAY=nowhere"},
+      {"WaylandEglPlugin",
+       {NotLoaded("wayland-egl")},
+       {"", "", "nowhere"},
+       "no display answers at WAYLAND_DISPLAY=nowhere"},
+      {"NeitherAnswersInTheOrderTried",
+       {NotLoaded("wayland"), NotLoaded("xcb")},
+       {"", ":917", "nowhere"},
+       "no display answers at WAYLAND_DISPLAY=nowhere or DISPLAY=:917"},
+      {"OnlyTheOneThatIsSetIsNamed",
+       {NotLoaded("wayland"), NotLoaded("xcb")},
+       {"", ":917", ""},
+       "no display answers at DISPLAY=:917"},
+      {"APlaceTriedTwiceIsNamedOnce",
+       {NotLoaded("xcb"), NotLoaded("xcb")},
+       {"", ":917", ""},
+       "no display answers at DISPLAY=:917"},
+      {"WaylandAskedForWithOnlyAnXDisplay",
+       {NotLoaded("wayland")},
+       {"", ":917", ""},
+       "WAYLAND_DISPLAY is not set"},
+      {"XAskedForWithOnlyAWaylandDisplay",
+       {NotLoaded("xcb")},
+       {"", "", "wayland-0"},
+       "DISPLAY is not set"},
+      {"BothTriedNeitherSet",
+       {NotLoaded("wayland"), NotLoaded("xcb")},
+       {},
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"NoSuchPlugin",
+       {NotFound("nosuchplatform")},
+       {"", ":0", ""},
+       "Qt has no platform plugin \"nosuchplatform\""},
+      {"NoSuchPlugins",
+       {NotFound("one"), NotFound("two")},
+       {},
+       "Qt has no platform plugin \"one\", \"two\""},
+      {"AMissingPluginBesideADisplayThatDoesNotAnswer",
+       {NotFound("nosuchplatform"), NotLoaded("xcb")},
+       {"", ":917", ""},
+       "no display answers at DISPLAY=:917"},
+      {"QtsOwnAbortIsNotTheReason",
+       {NotLoaded("xcb"), kNoPlatform},
+       {"", ":917", ""},
+       "no display answers at DISPLAY=:917"},
+      {"APlatformWithoutADisplaySaysWhy",
+       {Message(QtFatalMsg, "default", "Could not find DRM device!")},
+       {"", ":0", "wayland-0"},
+       "Qt says \"Could not find DRM device!\""},
+      {"OnlyTheFirstLineOfWhy",
+       {Message(QtFatalMsg, "default", "No screen\nto drive")},
+       {},
+       "Qt says \"No screen\""},
+      {"ADisplayThatDoesNotAnswerOverWhy",
+       {NotLoaded("xcb"), Message(QtFatalMsg, "default", "Could not find DRM device!")},
+       {"", ":917", ""},
+       "no display answers at DISPLAY=:917"},
+      {"OtherMessagesAlone",
+       {kXcbCannotConnect, Message(QtDebugMsg, "default", "Could not load")},
+       {},
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NoWindowReason(c.held, c.names), c.reason) << c.name;
+}
+
+}  // namespace
+}  // namespace bodymeasures

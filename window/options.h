@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The program's options: help, version and mistakes answered before any display is opened, and
+// Qt's own options let through to QApplication.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace bodymeasures {
+
+// What the arguments ask of the program: to end at once, with what it prints and its status, or
+// to go on and open its window.
+struct OptionsAnswer {
+  std::optional<int> exitStatus;  // none: go on to the window
+  QString out;                    // for standard output
+  QString err;                    // one line for standard error
+  QString display;                // named by -display, which QApplication takes over DISPLAY
+};
+
+// The arguments as main() has them, the program's name first.
+OptionsAnswer AnswerOptions(const QStringList& arguments);
+
+// Prints the answer and ends the program when the arguments ask it to; otherwise gives the
+// display named by -display, if any.
+QString HandleOptions(int argc, char* argv[]);
+
+}  // namespace bodymeasures
