@@ -27,6 +27,8 @@ mapfile -t targets < <(cd "$root/fuzz" && ls -- *_fuzz.cpp | sed 's/\.cpp$//')
 runs="$root/build-fuzz/runs"
 
 if [ "$mode" = coverage ]; then
+  # The profile tools of the LLVM that clang++ belongs to, whichever release that is.
+  llvm_bin=$(dirname "$(realpath "$(command -v clang++)")")
   build="$root/build-fuzz-coverage"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fprofile-instr-generate -fcoverage-mapping" \
@@ -37,9 +39,9 @@ if [ "$mode" = coverage ]; then
     # -runs=0 replays the inputs and stops.
     LLVM_PROFILE_FILE="$build/$name.profraw" "$build/fuzz/$name" -runs=0 "$runs/$name" \
       "$root/fuzz/corpus/${name%_fuzz}" >/dev/null 2>&1
-    llvm-profdata-14 merge -sparse "$build/$name.profraw" -o "$build/$name.profdata"
+    "$llvm_bin/llvm-profdata" merge -sparse "$build/$name.profraw" -o "$build/$name.profdata"
     echo "$name:"
-    llvm-cov-14 report "$build/fuzz/$name" -instr-profile="$build/$name.profdata" \
+    "$llvm_bin/llvm-cov" report "$build/fuzz/$name" -instr-profile="$build/$name.profdata" \
       "$root/measures/number_text.cpp" "$root/measures/body_measures.cpp" "$root/window/actions.cpp" |
       awk 'NF >= 10 && $1 != "Filename" && $1 != "TOTAL" {
         sub(".*/", "", $1); print "  " $1 ": lines " $8 - $9 "/" $8 ", functions " $5 - $6 "/" $5 }'

@@ -129,7 +129,7 @@ std::string UnusedDisplay() {
     const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
     struct stat info;
     if (stat(socket.c_str(), &info) != 0 && stat(lock.c_str(), &info) != 0) {
-      return ":" + std::to_string(number);
+      return std::string(":").append(std::to_string(number));
     }
   }
 }
@@ -312,7 +312,7 @@ class OwnX : public ::testing::Test {
     ASSERT_GT(server, 0);
     std::string text = ReadAll(number[0]);
     ASSERT_FALSE(text.empty()) << "Xvfb did not start";
-    name = ":" + text.substr(0, text.find('\n'));
+    name = std::string(":").append(text, 0, text.find('\n'));
     display = XOpenDisplay(name.c_str());
     ASSERT_NE(display, nullptr);
   }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,14 @@ const NumberConventions kTwoPoints{"..", ","};
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::string Zeros(std::size_t count) { return std::string(count, '0'); }
+
+// The parts one after the other. A literal put before a temporary string makes GCC 12 warn,
+// wrongly, that the copy may overlap (-Wrestrict, at -O3); appending does not.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
 
 // The text's bytes just before a page that cannot be read: a reader that reads past the end of
 // its view crashes there, whether or not the byte would have changed what it reads.
@@ -120,8 +129,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartAndIgnoresTheRest) {
       {"/5", 0},
       {"\xEF\xBC\x91", 0},  // a full-width digit is no digit
       {std::string(400, '9'), kInf},
-      {"-" + std::string(400, '9'), -kInf},
-      {"0." + Zeros(400) + "1", 0},
+      {Joined({"-", std::string(400, '9')}), -kInf},
+      {Joined({"0.", Zeros(400), "1"}), 0},
   };
   for (const Case& c : cases) {
     OnEveryView(c.text, [&](std::string_view text, const std::string& view) {
@@ -199,16 +208,16 @@ TEST(WholeNumber, ReadsTheWholeTextInTheGivenConventions) {
       {kEnglish, "0001e400", std::nullopt},
       {kEnglish, Zeros(500) + "1e-400", 0},
       {kEnglish, Zeros(500) + ".1e400", std::nullopt},
-      {kEnglish, "1" + Zeros(500) + "e-100", std::nullopt},
-      {kEnglish, "1" + Zeros(100) + "e-500", 0},
-      {kEnglish, "1." + Zeros(500) + "1e400", std::nullopt},
-      {kEnglish, "1." + Zeros(500) + "1e-330", 0},
-      {kEnglish, "0." + Zeros(400) + "1e5", 0},
-      {kEnglish, "0." + Zeros(499) + "1e100", 0},
-      {kEnglish, "0." + Zeros(9689) + "1e9999", std::nullopt},  // 1e309
-      {kEnglish, "0." + Zeros(10323) + "1e9999", 0},            // 1e-325
-      {kEnglish, "1e" + std::string(30, '9'), std::nullopt},
-      {kEnglish, "1e-" + std::string(30, '9'), 0},
+      {kEnglish, Joined({"1", Zeros(500), "e-100"}), std::nullopt},
+      {kEnglish, Joined({"1", Zeros(100), "e-500"}), 0},
+      {kEnglish, Joined({"1.", Zeros(500), "1e400"}), std::nullopt},
+      {kEnglish, Joined({"1.", Zeros(500), "1e-330"}), 0},
+      {kEnglish, Joined({"0.", Zeros(400), "1e5"}), 0},
+      {kEnglish, Joined({"0.", Zeros(499), "1e100"}), 0},
+      {kEnglish, Joined({"0.", Zeros(9689), "1e9999"}), std::nullopt},  // 1e309
+      {kEnglish, Joined({"0.", Zeros(10323), "1e9999"}), 0},            // 1e-325
+      {kEnglish, Joined({"1e", std::string(30, '9')}), std::nullopt},
+      {kEnglish, Joined({"1e-", std::string(30, '9')}), 0},
       {kNoDecimal, "1,000", 1000},
       {kNoDecimal, "1.5", std::nullopt},
       {kSlash, "1/5", 1.5},
@@ -256,9 +265,9 @@ TEST(DoubleText, GivesNoTextForNonFiniteValues) {
 
 TEST(DoubleText, ExtremeMagnitudesHaveNoExponent) {
   const std::string smallest = DoubleText(std::numeric_limits<double>::denorm_min(), kEnglish);
-  EXPECT_EQ(smallest, "0." + std::string(323, '0') + "494065645841247");
+  EXPECT_EQ(smallest, Joined({"0.", std::string(323, '0'), "494065645841247"}));
   const std::string largest = DoubleText(1e308, kEnglish);
-  EXPECT_EQ(largest, "1" + std::string(308, '0'));
+  EXPECT_EQ(largest, Joined({"1", std::string(308, '0')}));
   EXPECT_EQ(WholeNumber(largest, kEnglish), 1e308);
 }
 
