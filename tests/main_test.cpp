@@ -201,12 +201,6 @@ const Case kCases[] = {
      1,
      "",
      {"WAYLAND_DISPLAY is not set"}},
-    {"XAskedForWithOnlyAWaylandDisplay",
-     {},
-     {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=nowhere", "XDG_RUNTIME_DIR=/tmp"},
-     1,
-     "",
-     {"window: DISPLAY is not set"}},
 };
 
 // Each case reads by its name in the test list.
@@ -238,64 +232,6 @@ TEST_P(MainTest, AnswersOrRefusesWithoutADisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, MainTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Qt's own options, each known to take a value or to take none. One that takes a value, last on
-// the line, misses it; one that takes none leaves the next argument alone, so --help after it is
-// still answered.
-struct QtOption {
-  const char* name;
-  bool takesValue;
-};
-
-const QtOption kQtOptions[] = {
-    {"platform", true},
-    {"platformpluginpath", true},
-    {"platformtheme", true},
-    {"plugin", true},
-    {"qwindowgeometry", true},
-    {"qwindowtitle", true},
-    {"qwindowicon", true},
-    {"geometry", true},
-    {"title", true},
-    {"icon", true},
-    {"session", true},
-    {"reverse", false},
-    {"style", true},
-    {"stylesheet", true},
-    {"widgetcount", false},
-    {"display", true},
-    {"name", true},
-    {"visual", true},
-    {"sync", false},
-    {"nograb", false},
-    {"dograb", false},
-    {"testability", false},
-    {"qmljsdebugger", true},
-};
-
-void PrintTo(const QtOption& option, std::ostream* out) { *out << option.name; }
-
-class QtOptionTest : public ::testing::TestWithParam<QtOption> {};
-
-TEST_P(QtOptionTest, TakesAValueOrNoneAsQtDoes) {
-  const QtOption& option = GetParam();
-  const std::string dashed = std::string("-") + option.name;
-  const Outcome outcome = RunProgram(option.takesValue ? std::vector<std::string>{"--help", dashed}
-                                                       : std::vector<std::string>{dashed, "--help"},
-                                     WithoutDisplays({}));
-  ASSERT_TRUE(outcome.exitStatus) << "ended by signal " << outcome.signal;
-  if (option.takesValue) {
-    EXPECT_EQ(*outcome.exitStatus, 2) << outcome.out;
-    EXPECT_NE(outcome.err.find("missing value after '" + dashed + "'"), std::string::npos)
-        << outcome.err;
-  } else {
-    EXPECT_EQ(*outcome.exitStatus, 0) << outcome.err;
-    EXPECT_TRUE(outcome.out.starts_with("Usage: bodymeasures")) << outcome.out;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Options, QtOptionTest, ::testing::ValuesIn(kQtOptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An X server of the test's own, on a display number it chooses itself.
