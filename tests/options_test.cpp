@@ -124,5 +124,24 @@ TEST(Options, QtsOwnOptionsGoOnToTheWindow) {
   }
 }
 
+// Whether each of Qt's options takes a value, seen where it shows: a switch leaves the option
+// after it alone, so help is still answered; an option with a value, last on the line, misses it.
+TEST(Options, EachQtOptionTakesAValueOrNoneAsQtDoes) {
+  for (const char* name : {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"}) {
+    const OptionsAnswer answer = AnswerOptions(Arguments({QString("-") + name, "--help"}));
+    EXPECT_EQ(answer.exitStatus, 0) << name << ": " << qPrintable(answer.err);
+    EXPECT_TRUE(answer.out.startsWith("Usage: bodymeasures")) << name;
+  }
+  for (const char* name :
+       {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowtitle", "qwindowicon", "geometry", "title", "icon", "session", "style",
+        "stylesheet", "display", "name", "visual", "qmljsdebugger"}) {
+    const OptionsAnswer answer = AnswerOptions(Arguments({"--help", QString("-") + name}));
+    EXPECT_EQ(answer.exitStatus, 2) << name;
+    EXPECT_EQ(answer.err, QString("bodymeasures: missing value after '-") + name + "'" + kHint)
+        << name;
+  }
+}
+
 }  // namespace
 }  // namespace bodymeasures
