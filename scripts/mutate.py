@@ -64,6 +64,9 @@ PROGRAM = "window/bodymeasures"
 FAST_TESTS = [TestProgram(t, [f"tests/{t}", "--gtest_fail_fast"], f"tests/{t}")
               for t in ("measures_test", "actions_test", "hostile_input_test", "round_trip_test")]
 WINDOW_TESTS = [
+    TestProgram("options_test", ["tests/options_test", "--gtest_fail_fast"], "tests/options_test"),
+    TestProgram("no_window_test", ["tests/no_window_test", "--gtest_fail_fast"],
+                "tests/no_window_test"),
     TestProgram("window_test", ["tests/window_test", "--gtest_fail_fast"], "tests/window_test"),
     TestProgram("theme_test", ["tests/theme_test", "--gtest_fail_fast"], "tests/theme_test"),
     TestProgram("high_dpi_test", ["tests/high_dpi_test", "--gtest_fail_fast"],
@@ -728,7 +731,7 @@ def run(workers):
     tests = FAST_TESTS
     if args.window or any(f in window for f in files):
         # The window's offscreen tests are quicker than the hostile input's and see more of it.
-        tests = FAST_TESTS[:2] + WINDOW_TESTS[:2] + FAST_TESTS[2:] + WINDOW_TESTS[2:]
+        tests = FAST_TESTS[:2] + WINDOW_TESTS[:4] + FAST_TESTS[2:] + WINDOW_TESTS[4:]
     sources = {}
     mutants = []
     for f in files:
@@ -769,6 +772,10 @@ def run(workers):
                 if sys.stderr.isatty():
                     print(f"\r{done[0]}/{len(mutants)} mutants", end="", file=sys.stderr,
                           flush=True)
+                elif done[0] % 50 == 0:
+                    # Into a log, a line now and then says how far the run has got.
+                    print(f"{done[0]}/{len(mutants)} mutants, {time.monotonic() - began:.0f} s",
+                          file=sys.stderr, flush=True)
 
     def interrupted(signum, frame):
         raise KeyboardInterrupt
