@@ -181,8 +181,12 @@ TEST_F(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
         EXPECT_EQ(d.At(side.x(), side.y()), c.colour)
             << c.name << " at " << side.x() << "," << side.y();
       }
-      EXPECT_EQ(d.At(frame.left() + 1, middle.y()), kWindow) << c.name << " inside";
-      EXPECT_EQ(d.At(frame.right() - 1, middle.y()), kWindow) << c.name << " inside";
+      for (const QPoint inside :
+           {QPoint(frame.left() + 1, middle.y()), QPoint(frame.right() - 1, middle.y()),
+            QPoint(middle.x(), frame.top() + 1), QPoint(middle.x(), frame.bottom() - 1)}) {
+        EXPECT_EQ(d.At(inside.x(), inside.y()), kWindow)
+            << c.name << " inside, at " << inside.x() << "," << inside.y();
+      }
     }
   }
 }

@@ -339,6 +339,25 @@ TEST_F(WindowTest, ThePicturesBorderIsInTheWindowTextColour) {
   EXPECT_EQ(QColor(drawn.pixel(strip->width() / 2, 0)), QColor(200, 0, 0));
 }
 
+// Inside its one-pixel border the strip shows the photograph from its top-left corner, unscaled.
+TEST_F(WindowTest, ThePictureShowsThePhotographsTopLeftCornerInsideItsBorder) {
+  const QImage photograph = QImage(":/picture.jpg").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(photograph.isNull());
+  QWidget* strip = control("Picture3");
+  const QImage drawn = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor border(drawn.pixel(0, 0));
+  for (int y = 1; y < strip->height() - 1; ++y) {
+    for (int x = 1; x < strip->width() - 1; x += 7) {
+      const QColor want(photograph.pixel(x - 1, y - 1)), got(drawn.pixel(x, y));
+      ASSERT_LE(std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                    std::abs(want.blue() - got.blue()),
+                6)
+          << "at " << x << "," << y;
+    }
+    EXPECT_EQ(QColor(drawn.pixel(strip->width() - 1, y)), border) << y;
+  }
+}
+
 // A focused button takes Space, Return and the keypad's Enter as a press; Return with a modifier
 // held, or any other key, leaves it alone.
 TEST_F(WindowTest, AFocusedButtonIsPressedBySpaceReturnAndEnterAlone) {
