@@ -182,6 +182,32 @@ TEST_F(WindowTest, TheDesktopsFontSizeAndWeightDoNotReachTheControls) {
   }
 }
 
+// A label's text hangs from its top edge, as on the form, rather than being centred in its
+// height: its first inked row is where the face's ascent puts the tallest letter's top.
+TEST_F(WindowTest, LabelTextStartsAtTheLabelsTop) {
+  for (const ControlRow& entry : Layout()) {
+    if (entry.kind != ControlKind::label) continue;
+    auto* label =
+        window->findChild<QLabel*>(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    int firstInked = -1;
+    for (int y = 0; y < drawn.height() && firstInked < 0; ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (drawn.pixel(x, y) != background) {
+          firstInked = y;
+          break;
+        }
+      }
+    }
+    const QFontMetrics metrics(label->font());
+    const int tallest = metrics.ascent() + metrics.tightBoundingRect(label->text()).top();
+    // Smoothing may ink a row above the outline's top, never one below it.
+    EXPECT_LE(firstInked, tallest) << entry.name;
+    EXPECT_GE(firstInked, tallest - 1) << entry.name;
+  }
+}
+
 TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {
   const QFont desktop = QApplication::font();
   frmMain another;
