@@ -227,6 +227,43 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheirOrder) {
   EXPECT_EQ(visited, expected);
 }
 
+// Every text the form shows, as it shows it, misspellings included.
+TEST_F(WindowTest, EveryLabelButtonAndOptionSaysWhatTheFormSays) {
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Label9", "Your weight"},
+      {"Label2", "kg"},
+      {"Label1", "Your height"},
+      {"Label10", "m"},
+      {"Label7", "Waist Circumference"},
+      {"Label11", "cm"},
+      {"Label8", "Hip Circumference"},
+      {"Label12", "cm"},
+      {"Label13", "Sex"},
+      {"Label5", "You do not need to fill in any box below the line"},
+      {"Label3", "Body Mass Index for you"},
+      {"Label4", "Ideal weight range for you"},
+      {"Label19", "kg"},
+      {"Label6", "Your weight category"},
+      {"Label14", "Your wiast hip ratio"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(control<QLabel>(c.control)->text(), c.text) << c.control;
+  const Case buttons[] = {
+      {"Male", "Male"},
+      {"Female", "Female"},
+      {"Command1", "Display BMI"},
+      {"cmdWeight", "Display weight category"},
+      {"Command2", "Reset"},
+      {"Command3", "Exit"},
+  };
+  for (const Case& c : buttons) {
+    EXPECT_EQ(control<QAbstractButton>(c.control)->text(), c.text) << c.control;
+  }
+}
+
 TEST_F(WindowTest, ResultBoxesCannotBeTypedInto) {
   for (const char* name : {"txtAnswer", "txtRange", "txtIdeal", "txtWhr"}) {
     type(name, "12");
