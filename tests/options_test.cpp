@@ -41,6 +41,23 @@ TEST(Options, HelpAndVersionEndTheProgramWithStatusZero) {
   }
 }
 
+// The help as a user reads it, line by line: what the program is, its options and where to read
+// more.
+TEST(Options, HelpReadsAsWritten) {
+  const QString expected =
+      "Usage: bodymeasures [OPTION]...\n"
+      "Body mass index calculator: a window that gives your body mass index, an ideal weight\n"
+      "range, your waist-to-hip ratio and a weight category.\n"
+      "\n"
+      "  -h, --help       print this help and exit\n"
+      "  -v, --version    print the version and exit\n"
+      "\n"
+      "Qt's own options work too, such as -platform NAME, -display DISPLAY, -style STYLE\n"
+      "and -reverse.\n"
+      "See bodymeasures(1) for the manual.\n";
+  EXPECT_EQ(AnswerOptions(Arguments({"--help"})).out, expected);
+}
+
 // The help names the options as they are typed, and where to read more.
 TEST(Options, HelpNamesEveryOptionAndTheManual) {
   const QString help = AnswerOptions(Arguments({"--help"})).out;

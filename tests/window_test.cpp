@@ -280,6 +280,19 @@ TEST_F(WindowTest, ChoosingFemaleClearsMale) {
   EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
 }
 
+// The sex stays one choice after the actions set it: a click on the other clears the first.
+TEST_F(WindowTest, TheSexIsOneChoiceAfterTheActionsSetIt) {
+  window->SetOption(Option::Male, true);
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
+  EXPECT_TRUE(control<QRadioButton>("Female")->isChecked());
+  EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
+  window->SetOption(Option::Female, false);
+  EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
+  QTest::mouseClick(control<QRadioButton>("Male"), Qt::LeftButton);
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
+  EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
+}
+
 TEST_F(WindowTest, DisplayBmiShowsTheIndexAndTheRange) {
   type("txtWeight", "70");
   type("txtHeight", "1.75");
