@@ -445,7 +445,8 @@ def read_equivalents(path):
     if block:
         entries.append(block)
     for e in entries:
-        missing = [k for k in ("file", "from", "to", "why") if not e.get(k)]
+        # An empty "to:" is a statement deleted.
+        missing = [k for k in ("file", "from", "to", "why") if k not in e or not e[k] and k != "to"]
         if missing:
             sys.exit(f"{path}:{e['at']}: an entry without {', '.join(missing)}")
     return entries

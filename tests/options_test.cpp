@@ -80,6 +80,7 @@ TEST(Options, MistakesEndTheProgramWithStatusTwoAndOneLine) {
       {{"-bogus"}, "bodymeasures: unknown option '-bogus'" + kHint},
       {{"-platform", "offscreen", "-q"}, "bodymeasures: unknown option '-q'" + kHint},
       {{"-q", "--bogus"}, "bodymeasures: unknown option '-q'" + kHint},
+      {{"", "--bogus"}, "bodymeasures: unknown option '--bogus'" + kHint},
       {{"--", "--bogus"}, "bodymeasures: unexpected argument '--bogus'" + kHint},
       {{"stray"}, "bodymeasures: unexpected argument 'stray'" + kHint},
       {{"-reverse", "stray"}, "bodymeasures: unexpected argument 'stray'" + kHint},
