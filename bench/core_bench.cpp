@@ -49,8 +49,9 @@ void DoubleTextFloor(benchmark::State& state) {
   char buffer[32];
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
+    // Not const: Google Benchmark 1.8 deprecates keeping a const value, which the compiler may
+    // then compute ahead of the loop.
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
     benchmark::DoNotOptimize(end.ptr);
     benchmark::ClobberMemory();
   }

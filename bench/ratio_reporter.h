@@ -39,6 +39,17 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// A run that failed or was skipped has no time to go by. Google Benchmark 1.8 replaced the run's
+// error flag with the reason it was skipped (Debian 12 has 1.7, Debian 13 has 1.9).
+template <typename BenchmarkRun>
+bool HasNoTime(const BenchmarkRun& run) {
+  if constexpr (requires(const BenchmarkRun& r) { r.skipped; }) {
+    return static_cast<bool>(run.skipped);  // NotSkipped is 0
+  } else {
+    return run.error_occurred;
+  }
+}
+
 // A time in the unit that reads best for it.
 inline std::string Readable(double seconds) {
   char text[32];
@@ -67,7 +78,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(shown);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.run_type != Run::RT_Iteration || HasNoTime(run)) continue;
       // Seconds, whatever unit the benchmark reports in.
       seconds_[run.run_name.function_name].push_back(
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));

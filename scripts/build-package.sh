@@ -7,7 +7,8 @@
 # that neither a developer's build directories go into it nor its products land beside the clone.
 # The checks: lintian --pedantic finds no error and no warning; the package holds exactly what
 # cmake --install puts, the manual page included, plus the copyright and changelog that Debian asks
-# for; and it depends on the libraries the program links and on the fonts the window names.
+# for; and it depends on the libraries the program links and on the fonts the window names, the
+# narrow face on either release.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 output=$root/build-package
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
@@ -46,6 +47,9 @@ for needed in fonts-liberation libqt6widgets6 libqt6gui6 libfontconfig1 libstdc+
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     fail "the package does not depend on $needed: $depends"
 done
+# The narrow face: in fonts-liberation 1 (Debian 12), a package of its own beside Liberation 2.
+narrow='fonts-liberation-sans-narrow | fonts-liberation (<< 1:2)'
+[[ ", $depends," == *", $narrow,"* ]] || fail "the package does not depend on $narrow: $depends"
 [ "$(dpkg-deb -f "$package" Recommends)" = qt6-wayland ] ||
   fail "the package does not recommend qt6-wayland: $(dpkg-deb -f "$package" Recommends)"
 

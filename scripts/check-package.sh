@@ -4,14 +4,16 @@
 # The ${...} in dpkg-query's formats are dpkg's, not the shell's.
 # shellcheck disable=SC2016
 
-# Installs a built package on a bare Debian 12 and checks that its window opens there: a
+# Installs a built package on a bare Debian release and checks that its window opens there: a
 # debootstrap --variant=minbase root, the package installed into it with apt-get and no
 # recommends, the program started inside the root against an Xvfb display outside it. The
 # program sees only the root's files and a clean environment, so what it finds there is what
 # the package's dependencies pulled in. Needs root.
 #
-#   scripts/check-package.sh [--keep-root DIR] PACKAGE.deb
+#   scripts/check-package.sh [--release NAME] [--keep-root DIR] PACKAGE.deb
 #
+# --release NAME is the Debian release to install on (bookworm, trixie): by default this machine's,
+# where the package was built.
 # --keep-root DIR keeps the bare root in DIR for the next run, or reuses the one an earlier run
 # left there; the package is always installed into a throw-away copy of it.
 # Exit status: 0 when every check passed, 1 when one failed, 2 when the check could not run.
@@ -25,7 +27,7 @@ readonly window_size=422x569
 readonly window_timeout=30
 
 usage() {
-  echo "usage: $0 [--keep-root DIR] PACKAGE.deb" >&2
+  echo "usage: $0 [--release NAME] [--keep-root DIR] PACKAGE.deb" >&2
   exit 2
 }
 cannot_run() {
@@ -34,8 +36,14 @@ cannot_run() {
 }
 
 keep_root=
+release=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
 while [ $# -gt 0 ]; do
   case $1 in
+    --release)
+      [ $# -ge 2 ] || usage
+      release=$2
+      shift 2
+      ;;
     --keep-root)
       [ $# -ge 2 ] || usage
       keep_root=$2
@@ -48,6 +56,7 @@ done
 [ $# -eq 1 ] || usage
 deb=$1
 
+[ -n "$release" ] || cannot_run "this machine names no release; give one with --release"
 [ "$(id -u)" -eq 0 ] || cannot_run "it needs root (debootstrap, chroot and mounts); run it as root"
 [ -f "$deb" ] || cannot_run "no such file: $deb"
 package=$(dpkg-deb --field "$deb" Package 2>/dev/null) || cannot_run "$deb is not a Debian package"
@@ -78,8 +87,8 @@ suite_uri() {
   uri=$(host_suites | awk -v suite="$1" '$2 == suite { print $1; exit }')
   echo "${uri:-$2}"
 }
-mirror=$(suite_uri bookworm http://deb.debian.org/debian)
-security=$(suite_uri bookworm-security http://deb.debian.org/debian-security)
+mirror=$(suite_uri "$release" http://deb.debian.org/debian)
+security=$(suite_uri "$release-security" http://deb.debian.org/debian-security)
 
 now() { echo "${EPOCHREALTIME/,/.}"; }
 since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f s", to - from }'; }
@@ -140,19 +149,19 @@ show_log() {
   tail -n "${3:-20}" "$1" | sed 's/^/    /'
 }
 
-echo "check-package: $deb ($package) on a bare Debian 12 from $mirror"
+echo "check-package: $deb ($package) on a bare Debian $release from $mirror"
 
 started=$(now)
 if [ -n "$keep_root" ] && [ -f "$keep_root/var/lib/dpkg/status" ]; then
-  grep -q '^12\.' "$keep_root/etc/debian_version" 2>/dev/null ||
-    cannot_run "$keep_root holds no Debian 12 root"
+  grep -qx "VERSION_CODENAME=$release" "$keep_root/etc/os-release" 2>/dev/null ||
+    cannot_run "$keep_root holds no Debian $release root"
   cp -a "$keep_root" "$root"
   echo "root: copied from $keep_root in $(since "$started")"
 else
   if [ -n "$keep_root" ] && [ -n "$(ls -A "$keep_root" 2>/dev/null)" ]; then
     cannot_run "$keep_root is neither empty nor a root an earlier run kept"
   fi
-  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
+  debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
     show_log "$work/debootstrap.log" debootstrap
     cannot_run "debootstrap failed"
   }
@@ -165,9 +174,9 @@ fi
 
 # The suites a fresh installation uses, from the mirror the root came from.
 cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security bookworm-security main
+deb $mirror $release main
+deb $mirror $release-updates main
+deb $security $release-security main
 EOF
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
@@ -258,11 +267,15 @@ if /usr/bin/python3 "$here/check-window.py" --display "$display" --pid "$program
   else
     echo "pass: the ${#in_usr[@]} files of /usr the program maps all come from the root's packages"
   fi
+  # Liberation Sans for the boxes and the narrow face for the labels, which the package's
+  # dependencies bring on every release; never a monospace face in their place.
   mapfile -t fonts < <(printf '%s\n' "${in_use[@]}" | grep -E '\.(ttf|otf|pfb|pcf(\.gz)?)$')
-  if printf '%s\n' "${fonts[@]}" | grep -q '/Liberation[^/]*$'; then
+  faces=$(printf '%s\n' "${fonts[@]##*/}")
+  if grep -qx 'LiberationSans-Regular.ttf' <<<"$faces" &&
+    grep -qx 'LiberationSansNarrow-Regular.ttf' <<<"$faces" && ! grep -qi 'mono' <<<"$faces"; then
     echo "pass: text drawn in ${fonts[*]##*/}"
   else
-    failures+=("no Liberation face in use; fonts in use: ${fonts[*]:-none}")
+    failures+=("not drawn in Liberation Sans and Liberation Sans Narrow alone: ${fonts[*]:-none}")
     echo "FAIL: ${failures[-1]}"
   fi
 
@@ -296,4 +309,4 @@ if [ ${#failures[@]} -gt 0 ]; then
   echo "check-package: FAILED: ${failures[*]}"
   exit 1
 fi
-echo "check-package: PASSED: $package installs on a bare Debian 12 and its window opens there"
+echo "check-package: PASSED: $package installs on a bare Debian $release and its window opens there"

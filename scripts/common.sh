@@ -6,19 +6,43 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export DEBIAN_FRONTEND=noninteractive
 
+# A line of the list may give alternatives, "a | b": the first that is installed, or else the first
+# that this release's archive has (one name may exist on one Debian release and not another).
 install_missing_packages() {
-  local wanted missing=()
+  local line wanted missing=() alternatives=()
   mapfile -t wanted < <(grep -v -e '^#' -e '^$' "$root/scripts/debian-packages.txt")
-  for package in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$package")
+  for line in "${wanted[@]}"; do
+    if [[ $line == *"|"* ]]; then
+      alternatives+=("$line")
+    elif ! is_installed "$line"; then
+      missing+=("$line")
+    fi
+  done
+  for line in "${alternatives[@]}"; do
+    read -ra names <<<"${line//|/ }"
+    local package=
+    for name in "${names[@]}"; do is_installed "$name" && package=$name && break; done
+    [ -n "$package" ] || missing+=("$line")
   done
   [ ${#missing[@]} -eq 0 ] && return
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing ${missing[*]}"
   "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  local chosen=()
+  for line in "${missing[@]}"; do
+    read -ra names <<<"${line//|/ }"
+    local package=
+    for name in "${names[@]}"; do
+      apt-cache policy "$name" 2>/dev/null | grep -q '^ *Candidate: [^(]' && package=$name && break
+    done
+    chosen+=("${package:-${names[0]}}")
+  done
+  echo "Installing ${chosen[*]}"
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${chosen[@]}"
+}
+
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
 # configure_and_build PRESET: the presets live in CMakePresets.json.

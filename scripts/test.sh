@@ -16,7 +16,8 @@ bash "$root/scripts/fuzz.sh" --seconds 20
 # The Debian package, built as from a fresh clone and checked with lintian; it stays in
 # build-package/.
 bash "$root/scripts/build-package.sh"
-# As root (CI is), the package must install on a bare Debian 12 and its window open there.
+# As root (CI is), the package must install on a bare root of this machine's Debian release and its
+# window open there.
 if [ "$(id -u)" -eq 0 ]; then
   bash "$root/scripts/check-package.sh" "$root"/build-package/bodymeasures_*.deb
 fi

@@ -54,6 +54,19 @@ BUTTONS = {
     "Exit": "Click to exit from this application",
 }
 
+# Each text box by its label, described by its tooltip: only three of the results have one, and
+# the first ends in a blank.
+TEXT_BOX_TOOLTIPS = {
+    "Your weight": "",
+    "Your height": "",
+    "Waist Circumference": "",
+    "Hip Circumference": "",
+    "Body Mass Index for you": "Your Bodi Mass Idex ",
+    "Ideal weight range for you": "ideal weight range",
+    "Your weight category": "your weight category",
+    "Your wiast hip ratio": "",
+}
+
 
 def wait_for(condition, limit=15):
     """The condition's first true value; None if it stays false past the limit (a hang guard)."""
@@ -152,6 +165,7 @@ class AccessibilityTest(unittest.TestCase):
                                               for i in range(relation.getNTargets()))]
                 self.assertEqual(labelled_by, [label])
                 self.assertEqual(has_state(box, pyatspi.STATE_READ_ONLY), not typed_into)
+                self.assertEqual(box.description, TEXT_BOX_TOOLTIPS[label])
 
     def test_every_button_is_named_by_its_text_with_its_tooltip_as_description(self):
         buttons = self.controls(pyatspi.ROLE_PUSH_BUTTON)

@@ -35,16 +35,20 @@ readelf -d "$usr/bin/bodymeasures" | grep -q -e RPATH -e RUNPATH && fail "the pr
 # Warnings and hints count as failures too: a valid entry makes the validator say nothing.
 report=$(desktop-file-validate "$desktop" 2>&1) || true
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-# Strict fails on anything above a pedantic hint. Of those, only one is expected: the component
-# ID's last part is capitalised, as in the D-Bus style names the desktop entry and the icon share
-# with it (org.gnome.Calculator is another); the window reports that name to the desktop.
+# Every note of the validator's counts, down to its pedantic hints. Of those, one is expected: the
+# component ID's last part is capitalised, as in the D-Bus style names the desktop entry and the
+# icon share with it (org.gnome.Calculator is another); the window reports that name to the desktop.
+# AppStream 0.16 (Debian 12) does not know the <developer> tag that 1.0 (Debian 13) asks for in
+# place of <developer_name>; it notes the tag as unknown and reads on, which is all it can do.
+expected='^ *P: [^ ]+ cid-contains-uppercase-letter '
+if [[ $(appstreamcli --version) == *"version: 0."* ]]; then
+  expected+="|^ *I: [^ ]+ unknown-tag developer\$"
+fi
 # appstream_report validate|validate-tree PATH: what is left to mend, empty when nothing is.
 appstream_report() {
-  local report status=0
-  report=$(appstreamcli "$1" --no-net --strict --pedantic "$2" 2>&1) || status=$?
-  [ "$status" -eq 0 ] || { echo "$report"; return; }
-  grep -E '^ *[A-Z]: ' <<<"$report" |
-    grep -v -E '^ *P: [^ ]+ cid-contains-uppercase-letter ' || true
+  local report
+  report=$(appstreamcli "$1" --no-net --pedantic "$2" 2>&1) || { echo "$report"; return; }
+  grep -E '^ *[A-Z]: ' <<<"$report" | grep -v -E "$expected" || true
 }
 report=$(appstream_report validate "$metainfo")
 [ -z "$report" ] || fail "appstreamcli validate: $report"

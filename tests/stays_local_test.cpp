@@ -60,6 +60,21 @@ class StaysLocalTest : public ::testing::Test {
 
   std::vector<Window> Windows() { return ProgramWindows(display); }
 
+  // Whether the keyboard's focus is on the window or inside it.
+  bool HasKeyboard(Window window) {
+    Window focus = 0, root = 0, parent = 0, *children = nullptr;
+    int revert = 0;
+    unsigned count = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus != window && focus > PointerRoot &&
+           XQueryTree(display, focus, &root, &parent, &children, &count)) {
+      if (children) XFree(children);
+      if (focus == root) return false;
+      focus = parent;
+    }
+    return focus == window;
+  }
+
   bool Ended() {
     if (waitpid(pid, &status, WNOHANG) != pid) return false;
     ended = true;
@@ -90,7 +105,7 @@ std::string QuotedPath(const std::string& line) {
 // A path opened for writing that is no regular file now (a terminal, /dev/null) is harmless;
 // one that is a regular file, or was one and is gone, is not.
 bool IsRegularOrGone(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
@@ -101,7 +116,15 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
   const Window main = windows.front();
   std::this_thread::sleep_for(500ms);
   Click(display, main, kDisplayBmi);
-  EXPECT_TRUE(WaitFor([&] { return Windows().size() == 2; }, 20s)) << "no message box opened";
+  EXPECT_TRUE(WaitFor([&] { return (windows = Windows()).size() == 2; }, 20s))
+      << "no message box opened";
+  // The box takes the keyboard a moment after it maps; a Return typed before would go to the
+  // main window, where it starts nothing, and the box would stay.
+  Window box = main;
+  for (Window shown : windows) {
+    if (shown != main) box = shown;
+  }
+  EXPECT_TRUE(WaitFor([&] { return HasKeyboard(box); }, 20s)) << "the message box has no keyboard";
   Type(display, {"Return"});
   EXPECT_TRUE(WaitFor([&] { return Windows().size() == 1; }, 20s)) << "the message box stayed";
   Click(display, main, kWeightBox);

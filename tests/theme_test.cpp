@@ -292,8 +292,8 @@ TEST_F(ThemeTest, TheFocusedButtonShowsItsFocus) {
     QApplication::setPalette(palette);
     frmMain window;
     window.show();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const char* button : {"Command1", "cmdWeight", "Command2", "Command3"}) {
       auto* widget = window.findChild<QPushButton*>(button);
       // Reached with Tab, as a keyboard user reaches it: styles show the focus after Tab.

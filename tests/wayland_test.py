@@ -6,8 +6,9 @@
 (Qt's wayland platform) and through XWayland (Qt's xcb platform). Each run fills in the boxes,
 answers a message, reads the four results and ends with Exit, all through the accessibility bus.
 Natively, the requests the program sends the compositor give its title, its application id and
-equal least and greatest sizes; through XWayland, its size hints say the same. A screenshot of the
-native window goes into the output folder.
+equal least and greatest sizes; through XWayland, its size hints say the same, and its Motif hints
+ask for no maximise button. Natively too, each control carries its tooltip and the window tells the
+bridge that it takes no other size. A screenshot of the native window goes into the output folder.
 
 Run under dbus-run-session, which gives the accessibility bus. As root too, with no display.
 Usage: wayland_test.py PROGRAM OUTPUT_FOLDER
@@ -30,6 +31,9 @@ PROGRAM = None
 OUTPUT = None
 APPLICATION_ID = "org.bodymeasures.Calculator"
 WIDTH, HEIGHT = 422, 569
+# The Motif window manager hints' bits, which X window managers read for their title bars.
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
+MWM_DECOR_TITLE, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x08, 0x20, 0x40
 
 
 class Weston:
@@ -161,10 +165,13 @@ class Run(bridge.AccessibilityTest):
         no other object takes its number meanwhile."""
         with open(self.requests, errors="replace") as log:
             text = log.read()
-        first = re.search(r"-> (xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\)", text)
+        # An object is "xdg_toplevel@15" up to libwayland 1.22, "xdg_toplevel#15" from 1.23 on,
+        # where a queue's name may also stand before the arrow.
+        first = re.search(
+            r"-> (xdg_surface[@#]\d+)\.get_toplevel\(new id (xdg_toplevel[@#]\d+)\)", text)
         self.assertIsNotNone(first, "the program made no window")
         found = {}
-        for target, name, arguments in re.findall(r"-> (xdg_\w+@\d+)\.(\w+)\(([^)]*)\)", text):
+        for target, name, arguments in re.findall(r"-> (xdg_\w+[@#]\d+)\.(\w+)\(([^)]*)\)", text):
             if target in first.groups():
                 found.setdefault(name, []).append(arguments)
         return found
@@ -195,13 +202,30 @@ class NativeWayland(Run):
         self.use_it_until_exit(screenshot="wayland.png")
         self.assertEqual(self.last_request("set_app_id"), f'"{APPLICATION_ID}"')
         self.assertEqual(self.last_request("set_title"), f'"{bridge.TITLE}"')
-        # Qt draws its own title bar and frame here, inside the window's geometry. Qt 6.4 sends
-        # the least and greatest sizes of the client area alone, without them: equal, which is
-        # what tells a compositor that the window takes no other size.
+        # Qt draws its own title bar and frame here, inside the window's geometry. The least and
+        # greatest sizes are equal, which is what tells a compositor that the window takes no
+        # other size: Qt 6.4 sends those of the client area alone, Qt 6.8 those of the geometry,
+        # title bar and frame included, as xdg-shell has it.
         least, greatest, geometry = self.sizes()
-        self.assertEqual((least, greatest), ((WIDTH, HEIGHT),) * 2)
+        self.assertEqual(least, greatest)
+        self.assertIn(least, [(WIDTH, HEIGHT), geometry])
         self.assertGreater(geometry[0], WIDTH)
         self.assertGreater(geometry[1], HEIGHT)
+
+    def test_every_control_carries_its_tooltip(self):
+        # A screen reader reads a control's tooltip as its description; natively on Wayland, Qt
+        # shows the same text when the pointer rests on the control.
+        buttons = self.controls(bridge.pyatspi.ROLE_PUSH_BUTTON)
+        self.assertEqual({name: button.description for name, button in buttons.items()},
+                         bridge.BUTTONS)
+        boxes = self.controls(bridge.pyatspi.ROLE_TEXT)
+        self.assertEqual({label: box.description for label, box in boxes.items()},
+                         bridge.TEXT_BOX_TOOLTIPS)
+
+    def test_tells_a_screen_reader_it_takes_one_size(self):
+        # Qt's title bar here draws a maximise button whatever the window's flags; the window
+        # itself says it takes no other size, and the bridge passes that on.
+        self.assertFalse(bridge.has_state(self.window, bridge.pyatspi.STATE_RESIZABLE))
 
     def test_ends_when_the_compositor_goes_away(self):
         self.weston.process.kill()
@@ -233,12 +257,24 @@ class XWayland(Run):
             if f'"{bridge.TITLE}"' in line:
                 frame = line.split()[0]
         self.assertIsNotNone(frame, "no window of the program on the X server")
-        hints = subprocess.run(["xprop", "-id", frame, "WM_NORMAL_HINTS", "WM_CLASS"],
+        hints = subprocess.run(["xprop", "-id", frame, "WM_NORMAL_HINTS", "WM_CLASS",
+                                "_MOTIF_WM_HINTS"],
                                env=self.weston.env, capture_output=True, text=True,
                                check=True).stdout
         self.assertIn(f"program specified minimum size: {WIDTH} by {HEIGHT}", hints)
         self.assertIn(f"program specified maximum size: {WIDTH} by {HEIGHT}", hints)
         self.assertIn('"bodymeasures", "bodymeasures"', hints)
+        # What an X window manager draws in the title bar: the title, minimise and close, and no
+        # maximise, which would do nothing here.
+        motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (\w+), (\w+), (\w+)", hints)
+        self.assertIsNotNone(motif, hints)
+        flags, functions, decorations = (int(field, 16) for field in motif.groups())
+        self.assertEqual(flags & 0x3, 0x3, "the hints name no functions or decorations")
+        self.assertEqual(functions & (MWM_FUNC_MAXIMIZE | MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE),
+                         MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE, f"functions {functions:#x}")
+        self.assertEqual(decorations & (MWM_DECOR_TITLE | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
+                         MWM_DECOR_TITLE | MWM_DECOR_MINIMIZE, f"decorations {decorations:#x}")
+        self.assertFalse(bridge.has_state(self.window, bridge.pyatspi.STATE_RESIZABLE))
         self.use_it_until_exit()
 
 

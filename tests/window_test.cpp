@@ -5,8 +5,11 @@
 // tab order, and each button's action as a user sees it, message boxes included.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -134,34 +137,45 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
   }
 }
 
-// The family and size each control asks for, and that the face drawn is that family: a family
-// that fontconfig does not have would be drawn in whatever it falls back to.
+// The layout's faces or their Liberation substitutes; where no narrow face is installed (the
+// suite runs once more with fontconfig told to hide it), the regular face condensed to the narrow
+// one's widths. Never a monospace face, which is what fontconfig gives in the narrow face's place.
 TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
-  struct Case {
-    const char* control;
-    const char* face;  // as the original form names it
-    const char* substitute;
-    double points;
-  };
-  const Case cases[] = {
-      {"frmMain", "Arial Narrow", "Liberation Sans Narrow", 9.75},
-      {"Label9", "Arial Narrow", "Liberation Sans Narrow", 9.75},
-      {"Male", "Arial Narrow", "Liberation Sans Narrow", 9.75},
-      {"Command2", "Arial Narrow", "Liberation Sans Narrow", 9.75},
-      {"txtWeight", "Arial", "Liberation Sans", 9.75},
-      {"txtAnswer", "Arial", "Liberation Sans", 9.75},
-      {"Label5", "MS Sans Serif", "Liberation Sans Narrow", 8.25},
-      {"Label8", "MS Sans Serif", "Liberation Sans Narrow", 8.25},
-  };
   const QStringList installed = QFontDatabase::families();
+  const bool narrowInstalled =
+      installed.contains("Arial Narrow") || installed.contains("Liberation Sans Narrow");
+  const QStringList narrow = {"Arial Narrow", "Liberation Sans Narrow", "MS Sans Serif"};
+  const QStringList regular = {"Arial", "Liberation Sans"};
+  // The width of the control's text in Arial Narrow's metrics (a box's in Arial's) at 96 dots an
+  // inch, worked out once.
+  struct Case {
+    const char* name;
+    bool isNarrow;
+    double points;
+    int textWidth;
+  };
+  constexpr Case cases[] = {
+      {"Label7", true, 9.75, 98},       // Waist Circumference
+      {"Label4", true, 9.75, 122},      // Ideal weight range for you
+      {"cmdWeight", true, 9.75, 112},   // Display weight category
+      {"Female", true, 9.75, 36},       // Female
+      {"Label8", true, 8.25, 75},       // Hip Circumference
+      {"Label5", true, 8.25, 188},      // You do not need to fill in any box below the line
+      {"txtWeight", false, 9.75, 112},  // 22.8571428571429, typed in below
+  };
+  control<QLineEdit>("txtWeight")->setText("22.8571428571429");
   for (const Case& c : cases) {
-    QWidget* widget = c.control == std::string_view("frmMain") ? window.get() : control(c.control);
+    SCOPED_TRACE(c.name);
+    QWidget* widget = control(c.name);
     const QFont font = widget->font();
-    const QString wanted = installed.contains(c.face, Qt::CaseInsensitive) ? c.face : c.substitute;
-    EXPECT_EQ(font.family(), wanted) << c.control;
-    EXPECT_EQ(QFontInfo(font).family(), wanted) << c.control;
-    EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points) << c.control;
-    EXPECT_EQ(font.weight(), QFont::Normal) << c.control;
+    const QFontInfo face(font);
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+    EXPECT_FALSE(face.fixedPitch()) << face.family().toStdString();
+    EXPECT_TRUE((c.isNarrow && narrowInstalled ? narrow : regular).contains(face.family()))
+        << face.family().toStdString();
+    const QString text = widget->property("text").toString();
+    EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(text), c.textWidth, 1) << text.toStdString();
   }
   EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
 }
@@ -212,7 +226,7 @@ TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {
   const QFont desktop = QApplication::font();
   frmMain another;
   EXPECT_EQ(QApplication::font(), desktop);
-  EXPECT_NE(QFontInfo(desktop).family(), QFontInfo(control("Label9")->font()).family());
+  EXPECT_NE(desktop, control("Label9")->font());
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInTheirOrder) {
@@ -396,9 +410,11 @@ TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(control(c.control)->toolTip(), c.tooltip) << c.control;
-    if (qobject_cast<QPushButton*>(control(c.control))) {
-      EXPECT_EQ(control(c.control)->accessibleDescription(), c.tooltip) << c.control;
-    }
+    // What a screen reader reads as the description is the tooltip that the pointer shows.
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(control(c.control))->text(QAccessible::Description),
+        c.tooltip)
+        << c.control;
   }
 }
 

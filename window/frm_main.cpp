@@ -59,27 +59,48 @@ QPalette::ColorRole RoleOf(SystemColour colour) {
   return QPalette::Window;
 }
 
+// Arial Narrow's letters are Arial's at 82 % of their width, and Liberation's faces keep their
+// metrics.
+constexpr int kNarrowStretch = 82;
+
 // Each face where it is installed, else its metric-compatible Liberation substitute. MS Sans
 // Serif would fall to DejaVu Sans, which is too wide for its boxes, so it takes the narrow face.
+// Where no narrow face is installed at all (Liberation 2 has none, and fontconfig would then give
+// whatever it has, a monospace face included), the regular face is condensed to the narrow one's
+// widths.
 // One family a font, chosen here: a missing family in a font's list costs a fontconfig search
 // for its alias and for fallbacks each time a font engine is loaded.
 QFont FontOf(FontFace face) {
   static const QStringList installed = QFontDatabase::families();
-  const auto family = [](const char* wanted, const char* substitute) {
-    return installed.contains(wanted, Qt::CaseInsensitive) ? wanted : substitute;
+  const auto has = [](const char* family) {
+    return installed.contains(family, Qt::CaseInsensitive);
   };
+  const auto regular = [&] { return has("Arial") ? "Arial" : "Liberation Sans"; };
   QFont font;
+  const auto narrow = [&](const char* wanted) {
+    if (has(wanted)) {
+      font.setFamily(wanted);
+    } else if (has("Liberation Sans Narrow")) {
+      font.setFamily("Liberation Sans Narrow");
+    } else {
+      font.setFamily(regular());
+      font.setStretch(kNarrowStretch);
+    }
+  };
   switch (face) {
     case FontFace::window:
-      font.setFamily(family("Arial Narrow", "Liberation Sans Narrow"));
+      narrow("Arial Narrow");
       font.setPointSizeF(9.75);
       break;
     case FontFace::arial:
-      font.setFamily(family("Arial", "Liberation Sans"));
+      font.setFamily(regular());
+      // Said outright: a font inherits what it leaves unset from its parent's, which may be the
+      // condensed face.
+      font.setStretch(QFont::Unstretched);
       font.setPointSizeF(9.75);
       break;
     case FontFace::msSansSerif:
-      font.setFamily(family("MS Sans Serif", "Liberation Sans Narrow"));
+      narrow("MS Sans Serif");
       font.setPointSizeF(8.25);
       break;
   }
@@ -264,7 +285,6 @@ void frmMain::createControl(const ControlRow& entry) {
     case ControlKind::pushButton: {
       auto* button = new CommandButton(text, this);
       button->setAutoDefault(false);
-      button->setAccessibleDescription(ToQString(entry.tooltip));
       widget = button;
       break;
     }
