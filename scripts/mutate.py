@@ -2,11 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Mutation testing of the core and the actions: does any test notice a small change to the code?
+"""Mutation testing of the core, the actions and the window: does any test notice a small change?
 
 Each mutant changes one operator, constant, condition, statement or returned value of a source
-file. It is built in a copy of the tree of its own and run against the fast test programs that
-link the file; a test that fails, crashes or hangs kills it. A mutant that does not compile is
+file; in the layout table, a rectangle's field moves by a pixel (15 twips) and a tab stop trades
+places with the next one. It is built in a copy of the tree of its own and run against the test
+programs that can see it, quickest first; a test that fails, crashes or hangs kills it. A mutant that does not compile is
 invalid; one whose object file is byte for byte the original's is equivalent by construction (the
 compiler proved it). Mutants that live and are listed in the equivalent-mutants file, each with
 the reason no input can tell it apart, are equivalent; any other living mutant is a gap in the
@@ -16,7 +17,9 @@ tests, and makes the run fail.
 
 The real tree is only read: every worker has its own copy of it and its own build directory
 (build-mutate/worker-K/), configured once and kept for the next run, which then rebuilds only
-what changed. Python's standard library only.
+what changed. With --window each worker also has an Xvfb display of its own for the tests that
+run a real window, and each run of a test that needs a session bus gets a bus of its own.
+Python's standard library only.
 """
 
 import argparse
@@ -37,13 +40,52 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EQUIVALENTS = os.path.join(ROOT, "tests", "equivalent-mutants.txt")
 
 CORE_FILES = ["measures/number_text.cpp", "measures/body_measures.cpp", "window/actions.cpp"]
-WINDOW_FILES = [
-    "window/frm_main.cpp", "window/layout.cpp", "window/legible_colour.cpp",
-    "window/locale_conventions.cpp",
+
+
+def window_files():
+    """Every source of the window but the actions, which the core's run holds already."""
+    folder = os.path.join(ROOT, "window")
+    return sorted(f"window/{name}" for name in os.listdir(folder)
+                  if name.endswith(".cpp") and f"window/{name}" not in CORE_FILES)
+
+
+@dataclasses.dataclass
+class TestProgram:
+    name: str
+    command: list  # relative to the build directory; {src} is the worker's copy of the tree
+    binary: str  # whose change makes the mutant visible to the test (with the program's, if runs)
+    runs_program: bool = False  # starts the real program, so sees every change to it
+    display: bool = False  # needs the worker's X server
+
+
+PROGRAM = "window/bodymeasures"
+# Quickest first, so that most mutants die in the first program run; each runs only when a
+# mutant changed what it tests.
+FAST_TESTS = [TestProgram(t, [f"tests/{t}", "--gtest_fail_fast"], f"tests/{t}")
+              for t in ("measures_test", "actions_test", "hostile_input_test", "round_trip_test")]
+WINDOW_TESTS = [
+    TestProgram("options_test", ["tests/options_test", "--gtest_fail_fast"], "tests/options_test"),
+    TestProgram("no_window_test", ["tests/no_window_test", "--gtest_fail_fast"],
+                "tests/no_window_test"),
+    TestProgram("window_test", ["tests/window_test", "--gtest_fail_fast"], "tests/window_test"),
+    TestProgram("theme_test", ["tests/theme_test", "--gtest_fail_fast"], "tests/theme_test"),
+    TestProgram("high_dpi_test", ["tests/high_dpi_test", "--gtest_fail_fast"],
+                "tests/high_dpi_test", display=True),
+    # A session bus of its own for each run, as on a desktop: the accessibility bus hangs off it.
+    TestProgram("accessibility_test", ["dbus-run-session", "--", "/usr/bin/python3",
+                                       "{src}/tests/accessibility_test.py", PROGRAM, "-f"],
+                PROGRAM, runs_program=True, display=True),
+    # It starts the X servers it needs itself.
+    TestProgram("main_test", ["tests/main_test", "--gtest_fail_fast"], "tests/main_test",
+                runs_program=True),
+    # It waits for each step as a user would, at a fraction of a second each.
+    TestProgram("real_window_test", ["tests/real_window_test", "--gtest_fail_fast"],
+                "tests/real_window_test", runs_program=True, display=True),
+    # Two compositors: only what the layers above it let live gets so far.
+    TestProgram("wayland_test", ["dbus-run-session", "--", "/usr/bin/python3",
+                                 "{src}/tests/wayland_test.py", PROGRAM, "tests", "-f"],
+                PROGRAM, runs_program=True, display=True),
 ]
-# Quickest first, so that most mutants die in the first program run.
-FAST_TESTS = ["measures_test", "actions_test", "hostile_input_test", "round_trip_test"]
-WINDOW_TESTS = ["window_test", "theme_test"]
 
 # --- Reading C++ just well enough -----------------------------------------------------------------
 
@@ -261,6 +303,29 @@ def normalized(lines):
                     lines.split("\n")).strip()
 
 
+PIXEL = 15  # twips
+
+
+def layout_fields(tokens):
+    """The rectangles and tab stops of a layout table, as indices of their number tokens.
+
+    A rectangle is a brace group of four integers, {left, top, width, height} in twips; the
+    integer after it in its row is the row's tab stop. A change of one twip is a fifteenth of a
+    pixel and mostly rounds away: these move by what a user sees instead.
+    """
+    rectangles, tabs = [], []
+    for i in range(len(tokens) - 8):
+        group = tokens[i : i + 9]
+        if (group[0].text == "{" and group[8].text == "}"
+                and all(t.kind == "number" and t.text.isdigit() for t in group[1:8:2])
+                and all(t.text == "," for t in group[2:8:2])):
+            rectangles += [i + 1, i + 3, i + 5, i + 7]
+            if (i + 10 < len(tokens) and tokens[i + 9].text == ","
+                    and tokens[i + 10].kind == "number" and tokens[i + 10].text.isdigit()):
+                tabs.append(i + 10)
+    return rectangles, tabs
+
+
 def generate(path, source):
     """Every mutant of one file, in the order of the text."""
     tokens = tokenize(source)
@@ -268,6 +333,22 @@ def generate(path, source):
 
     def add(kind, edits):
         mutants.append(Mutant(path, source.count("\n", 0, edits[0][0]) + 1, kind, edits))
+
+    rectangles, tabs = layout_fields(tokens)
+    for i in rectangles:
+        for delta in (PIXEL, -PIXEL):
+            value = int(tokens[i].text) + delta
+            if value >= 0:
+                add("moved a pixel", [(tokens[i].start, tokens[i].end, str(value))])
+    # A tab stop moves one place: it trades with the stop after it, so that no two controls share
+    # one and each order a mutant makes is one the table could have given.
+    by_stop = {int(tokens[i].text): i for i in tabs}
+    for stop, i in sorted(by_stop.items()):
+        after = by_stop.get(stop + 1)
+        if after is not None:
+            add("tab stop moved", [(tokens[i].start, tokens[i].end, str(stop + 1)),
+                                   (tokens[after].start, tokens[after].end, str(stop))])
+    in_table = set(rectangles) | set(tabs)
 
     swaps = {
         "<": ["<="], "<=": ["<"], ">": [">="], ">=": [">"], "==": ["!="], "!=": ["=="],
@@ -284,7 +365,7 @@ def generate(path, source):
         elif (t.text == "-" and not spaced(source, t) and prev is not None
               and (prev.kind == "punct" and prev.text not in ")]" or prev.text == "return")):
             add("sign removed", [(t.start, t.end, "")])
-        elif t.kind == "number":
+        elif t.kind == "number" and i not in in_table:
             for delta in (1, -1):
                 shifted = shifted_number(t.text, delta)
                 if shifted is not None:
@@ -322,13 +403,18 @@ def generate(path, source):
 
     for m in mutants:
         m.edits.sort()
-        begin = source.rfind("\n", 0, m.edits[0][0]) + 1
-        end = source.find("\n", m.edits[-1][1])
-        end = len(source) if end < 0 else end
-        mutated = m.apply(source)
-        # The mutated span ends where the original's does, counted from the end of the text.
-        m.original = normalized(source[begin:end])
-        m.mutated = normalized(mutated[begin : end + len(mutated) - len(source)])
+        # Two tab stops that trade places lie rows apart: each is named by its own line.
+        groups = [[e] for e in m.edits] if m.kind == "tab stop moved" else [m.edits]
+        original, mutated = [], []
+        for edits in groups:
+            begin = source.rfind("\n", 0, edits[0][0]) + 1
+            end = source.find("\n", edits[-1][1])
+            end = len(source) if end < 0 else end
+            changed = Mutant(path, 0, m.kind, edits).apply(source)
+            # The mutated span ends where the original's does, counted from the end of the text.
+            original.append(normalized(source[begin:end]))
+            mutated.append(normalized(changed[begin : end + len(changed) - len(source)]))
+        m.original, m.mutated = " ... ".join(original), " ... ".join(mutated)
     mutants.sort(key=lambda m: (m.line, m.edits[0][0]))
     return mutants
 
@@ -359,7 +445,8 @@ def read_equivalents(path):
     if block:
         entries.append(block)
     for e in entries:
-        missing = [k for k in ("file", "from", "to", "why") if not e.get(k)]
+        # An empty "to:" is a statement deleted.
+        missing = [k for k in ("file", "from", "to", "why") if k not in e or not e[k] and k != "to"]
         if missing:
             sys.exit(f"{path}:{e['at']}: an entry without {', '.join(missing)}")
     return entries
@@ -418,7 +505,7 @@ RUNNING_LOCK = threading.Lock()
 
 
 class Worker:
-    """A copy of the tree and a build directory of its own."""
+    """A copy of the tree, a build directory, and for the window's tests a display of its own."""
 
     def __init__(self, index, base, tests):
         self.index = index
@@ -426,6 +513,8 @@ class Worker:
         self.build = os.path.join(base, f"worker-{index}", "build")
         self.tests = tests
         self.touched = {}  # path in the copy -> original bytes, while mutated
+        self.servers = []  # the X server, while the run lasts
+        self.env = dict(OFFSCREEN_ENV)
 
     def sync(self, files):
         for name in files:
@@ -445,14 +534,57 @@ class Worker:
         subprocess.run(
             ["cmake", "-S", self.src, "-B", self.build, "-G", "Ninja",
              "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
-             "-DBODY_WERROR=OFF", "-DBODY_TESTS=ON"],
+             "-DBODY_WERROR=OFF", "-DBODY_TESTS=ON", "-DBODY_DEVELOPER_TESTS=ON"],
             check=True, capture_output=True)
 
-    def ninja(self, jobs=1):
-        return run_killable(["ninja", "-C", self.build, f"-j{jobs}", *self.tests], 600)
+    def needs_display(self):
+        return any(t.display for t in self.tests)
 
-    def binary(self, test):
-        return os.path.join(self.build, "tests", test)
+    def start_display(self):
+        """An X server large enough for the window at twice its size, kept for the whole run."""
+        if not self.needs_display():
+            return
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1400x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        self.servers.append(xvfb)
+        if not number:
+            raise RuntimeError(f"worker {self.index}: Xvfb did not start")
+        self.env = dict(DISPLAY_ENV, DISPLAY=f":{number}")
+
+    def stop_display(self):
+        for server in self.servers:
+            try:
+                os.killpg(server.pid, signal.SIGTERM)
+                server.wait(timeout=10)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+        self.servers.clear()
+
+    def ninja(self, jobs=1):
+        targets = sorted({os.path.basename(t.binary) for t in self.tests} |
+                         ({os.path.basename(PROGRAM)} if self.needs_display() else set()))
+        return run_killable(["ninja", "-C", self.build, f"-j{jobs}", *targets], 600)
+
+    def path(self, relative):
+        return os.path.join(self.build, relative)
+
+    def seen_by(self, test, baseline):
+        """Whether test would run anything the mutant changed."""
+        changed = [test.binary] + ([PROGRAM] if test.runs_program else [])
+        return any(digest(self.path(b)) != baseline["binaries"][b] for b in changed)
+
+    def run(self, test, timeout):
+        command = [part.format(src=self.src) for part in test.command]
+        command = [self.path(part) if part.startswith(("tests/", "window/")) else part
+                   for part in command]
+        return run_killable(command, timeout, cwd=self.build,
+                            env=self.env if test.display else OFFSCREEN_ENV)
 
     def object_file(self, path):
         folder, name = os.path.split(path)
@@ -487,24 +619,26 @@ def run_mutant(worker, mutant, source, baselines, timeouts):
         if digest(worker.object_file(mutant.file)) == baseline["objects"][mutant.file]:
             mutant.status = "same code"
             return
-        seeing = [t for t in worker.tests if digest(worker.binary(t)) != baseline["binaries"][t]]
+        seeing = [t for t in worker.tests if worker.seen_by(t, baseline)]
         for test in seeing:
-            code, output = run_killable([worker.binary(test), "--gtest_fail_fast"], timeouts[test],
-                                        cwd=worker.build, env=TEST_ENV)
+            code, output = worker.run(test, timeouts[test.name])
             if code != 0:
                 mutant.status = "killed"
-                mutant.detail = test + (" timed out" if code is None else
-                                        f" crashed ({-code})" if code < 0 else " failed")
+                mutant.detail = test.name + (" timed out" if code is None else
+                                             f" crashed ({-code})" if code < 0 else " failed")
                 return
         mutant.status = "lived"
-        mutant.detail = ", ".join(seeing) if seeing else "no test program links it"
+        mutant.detail = (", ".join(t.name for t in seeing) if seeing
+                         else "no test program links it")
     finally:
         worker.restore()
 
 
-TEST_ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="en_US.UTF-8")
-TEST_ENV.pop("DISPLAY", None)
-TEST_ENV.pop("WAYLAND_DISPLAY", None)
+OFFSCREEN_ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="en_US.UTF-8")
+for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+    OFFSCREEN_ENV.pop(name, None)
+# The tests under X choose their platform themselves, as they do under xvfb-run.
+DISPLAY_ENV = {k: v for k, v in OFFSCREEN_ENV.items() if k != "QT_QPA_PLATFORM"}
 
 
 def prepare(workers, files, mutated_files):
@@ -519,7 +653,8 @@ def prepare(workers, files, mutated_files):
             if code != 0:
                 failures.append(f"worker {worker.index}: the unmutated tree does not build:\n"
                                 + output[-3000:])
-        except (OSError, subprocess.CalledProcessError) as error:
+            worker.start_display()
+        except (OSError, RuntimeError, subprocess.CalledProcessError) as error:
             failures.append(f"worker {worker.index}: {error}")
 
     threads = [threading.Thread(target=one, args=(w,)) for w in workers]
@@ -531,22 +666,37 @@ def prepare(workers, files, mutated_files):
         sys.exit("\n".join(failures))
 
     # Each worker's own: the paths of its copy are compiled into the tests (__FILE__).
+    binaries = {t.binary for t in workers[0].tests} | {PROGRAM}
     baseline = {
         w.index: {
             "objects": {f: digest(w.object_file(f)) for f in mutated_files},
-            "binaries": {t: digest(w.binary(t)) for t in w.tests},
+            "binaries": {b: digest(w.path(b)) for b in binaries if os.path.exists(w.path(b))},
         }
         for w in workers
     }
-    first = workers[0]
-    timeouts = {}
-    for test in first.tests:
-        began = time.monotonic()
-        code, output = run_killable([first.binary(test)], 300, cwd=first.build, env=TEST_ENV)
-        if code != 0:
-            sys.exit(f"{test} fails on the unmutated tree:\n{output[-3000:]}")
-        # Generous: the machine is shared, and a slow run must not pass for a hang.
-        timeouts[test] = max(20.0, 10 * (time.monotonic() - began))
+    # Each test once on the unmutated tree, the tests spread over the workers: how long it takes
+    # sets its limit, and a test that fails here would kill every mutant.
+    timeouts, lock = {}, threading.Lock()
+
+    def measure(worker, tests):
+        for test in tests:
+            began = time.monotonic()
+            code, output = worker.run(test, 600)
+            with lock:
+                if code != 0:
+                    failures.append(f"{test.name} fails on the unmutated tree:\n{output[-3000:]}")
+                # Generous: the machine is shared, and a slow run must not pass for a hang.
+                timeouts[test.name] = max(20.0, 10 * (time.monotonic() - began))
+
+    tests = workers[0].tests
+    threads = [threading.Thread(target=measure, args=(w, tests[k::len(workers)]))
+               for k, w in enumerate(workers)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if failures:
+        sys.exit("\n".join(failures))
     return baseline, timeouts
 
 
@@ -554,6 +704,16 @@ def prepare(workers, files, mutated_files):
 
 
 def main():
+    workers = []
+    try:
+        return run(workers)
+    finally:
+        # Whatever ended the run, no worker's X server outlives it.
+        for w in workers:
+            w.stop_display()
+
+
+def run(workers):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("files", nargs="*", help="sources to mutate (default: the core and actions)")
     parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)),
@@ -561,15 +721,18 @@ def main():
     parser.add_argument("--sample", type=int, help="a random sample of this many mutants")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--window", action="store_true",
-                        help="also the window's sources, against the offscreen window tests")
+                        help="also every source of the window, against the window's tests")
     parser.add_argument("--list", action="store_true", help="only print the mutants")
     parser.add_argument("--work", default=os.path.join(ROOT, "build-mutate"),
                         help="where the workers' copies and builds live")
     args = parser.parse_args()
 
-    files = args.files or CORE_FILES + (WINDOW_FILES if args.window else [])
-    tests = FAST_TESTS + (WINDOW_TESTS if args.window or any(f in WINDOW_FILES for f in files)
-                          else [])
+    window = window_files()
+    files = args.files or CORE_FILES + (window if args.window else [])
+    tests = FAST_TESTS
+    if args.window or any(f in window for f in files):
+        # The window's offscreen tests are quicker than the hostile input's and see more of it.
+        tests = FAST_TESTS[:2] + WINDOW_TESTS[:4] + FAST_TESTS[2:] + WINDOW_TESTS[4:]
     sources = {}
     mutants = []
     for f in files:
@@ -590,7 +753,7 @@ def main():
     equivalents = read_equivalents(EQUIVALENTS)
     listed = {(e["file"], e["from"], e["to"]): e for e in equivalents}
 
-    workers = [Worker(k, args.work, tests) for k in range(max(1, args.jobs))]
+    workers += [Worker(k, args.work, tests) for k in range(max(1, args.jobs))]
     jobs = queue.Queue()
     for m in mutants:
         jobs.put(m)
@@ -610,6 +773,10 @@ def main():
                 if sys.stderr.isatty():
                     print(f"\r{done[0]}/{len(mutants)} mutants", end="", file=sys.stderr,
                           flush=True)
+                elif done[0] % 50 == 0:
+                    # Into a log, a line now and then says how far the run has got.
+                    print(f"{done[0]}/{len(mutants)} mutants, {time.monotonic() - began:.0f} s",
+                          file=sys.stderr, flush=True)
 
     def interrupted(signum, frame):
         raise KeyboardInterrupt

@@ -5,7 +5,7 @@
 # Installs what is missing, then runs the mutation run (scripts/mutate.py) with the options given:
 #   scripts/mutate.sh                         every mutant of the core and the actions
 #   scripts/mutate.sh --sample 100 --seed 3   a seeded sample of them
-#   scripts/mutate.sh --window --jobs 8       also the window's sources, against its offscreen tests
+#   scripts/mutate.sh --window --jobs 8       also every source of the window, against its tests
 # It fails when a mutant lives that tests/equivalent-mutants.txt does not list.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages

@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/layout_reference.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 
@@ -29,10 +30,15 @@ namespace {
 
 constexpr int kScale = 2;
 
-// A layout rectangle in device pixels.
-QRect Scaled(const Twips& t) {
-  return {kScale * Pixels(t.left), kScale * Pixels(t.top), kScale * Pixels(t.width),
-          kScale * Pixels(t.height)};
+// A place of reference in device pixels.
+QRect Scaled(const QRect& pixels) {
+  return {kScale * pixels.x(), kScale * pixels.y(), kScale * pixels.width(),
+          kScale * pixels.height()};
+}
+QRect Scaled(std::string_view name) {
+  const std::optional<QRect> pixels = PlacedPixels(name);
+  if (!pixels) throw std::logic_error("no place of reference");
+  return Scaled(*pixels);
 }
 
 const ControlRow& Entry(std::string_view name) {
@@ -93,8 +99,8 @@ TEST_F(HighDpiTest, TheWindowIsExactlyTwiceItsSizeAtTwiceItsOffset) {
   Window child;
   XTranslateCoordinates(display, window->winId(), DefaultRootWindow(display), 0, 0, &x, &y, &child);
   XCloseDisplay(display);
-  EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), Scaled(kClientArea));
-  EXPECT_EQ(picture.size(), Scaled(kClientArea).size());
+  EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), Scaled(kClientPixels));
+  EXPECT_EQ(picture.size(), Scaled(kClientPixels).size());
   picture.save(BODY_SCREENSHOT_DIR "/high_dpi.png");
 }
 
@@ -106,7 +112,7 @@ TEST_F(HighDpiTest, EveryBoxAndButtonIsDrawnAtTwiceItsPlaceAndSize) {
         entry.kind != ControlKind::pushButton) {
       continue;
     }
-    const QRect place = Scaled(entry.place);
+    const QRect place = Scaled(entry.name);
     const int row = place.center().y(), column = place.left() + 6;
     int left = place.left() - 6, right = place.right() + 6;
     while (left < right && !Ink(left, row)) ++left;
@@ -125,7 +131,7 @@ struct Step {
 };
 
 Step Across(const ControlRow& entry) {
-  const QRect place = Scaled(entry.place);
+  const QRect place = Scaled(entry.name);
   if (entry.kind == ControlKind::line) {
     const int x = place.center().x(), top = place.top(), thick = kScale * entry.lineWidth;
     return {{x, top - 1}, {x, top}, {x, top + thick - 1}, {x, top + thick}};
@@ -152,7 +158,7 @@ TEST_F(HighDpiTest, LabelTextIsDrawnAtTwiceItsHeightAndSharp) {
     const auto* label = window->findChild<QLabel*>(ToQString(entry.name));
     const QFontMetrics metrics(label->font());
     // Only as far as the text runs: a label's far end may lie under the box it names.
-    QRect place = Scaled(entry.place);
+    QRect place = Scaled(entry.name);
     place.setWidth(std::min(place.width(), kScale * metrics.horizontalAdvance(label->text())));
     int inkTop = place.bottom(), inkBottom = place.top(), blocks = 0, mixed = 0;
     for (int y = place.top(); y + 1 <= place.bottom(); y += kScale) {

@@ -116,12 +116,41 @@ TEST(NoWindowReason, NamesWhereTheWindowSystemWasLookedFor) {
        {NotLoaded("xcb"), Message(QtFatalMsg, "default", "Could not find DRM device!")},
        {"", ":917", ""},
        "no display answers at DISPLAY=:917"},
+      {"AMissingWaylandPluginIsNoPlaceTried",
+       {NotFound("wayland")},
+       {},
+       "Qt has no platform plugin \"wayland\""},
+      {"APluginOfNoWindowSystemIsNoPlaceTried",
+       {NotLoaded("eglfs"), Message(QtFatalMsg, "default", "Could not find DRM device!")},
+       {"", ":0", ""},
+       "Qt says \"Could not find DRM device!\""},
       {"OtherMessagesAlone",
        {kXcbCannotConnect, Message(QtDebugMsg, "default", "Could not load")},
        {},
        "neither DISPLAY nor WAYLAND_DISPLAY is set"},
   };
   for (const Case& c : cases) EXPECT_EQ(NoWindowReason(c.held, c.names), c.reason) << c.name;
+}
+
+// Once the window system opens, what Qt said meanwhile goes out as it came, once, and what it says
+// afterwards goes out at once.
+TEST(HeldQtMessages, GoOutOnceWhenTheWindowSystemOpens) {
+  testing::internal::CaptureStderr();
+  HoldQtMessages({});
+  qWarning("first held");
+  const std::string whileHeld = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  ReleaseQtMessages();
+  qWarning("after");
+  const std::string released = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(whileHeld, "");
+  EXPECT_EQ(released, "first held\nafter\n");
+
+  HoldQtMessages({});
+  qWarning("second held");
+  testing::internal::CaptureStderr();
+  ReleaseQtMessages();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "second held\n");
 }
 
 }  // namespace

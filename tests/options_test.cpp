@@ -41,6 +41,23 @@ TEST(Options, HelpAndVersionEndTheProgramWithStatusZero) {
   }
 }
 
+// The help as a user reads it, line by line: what the program is, its options and where to read
+// more.
+TEST(Options, HelpReadsAsWritten) {
+  const QString expected =
+      "Usage: bodymeasures [OPTION]...\n"
+      "Body mass index calculator: a window that gives your body mass index, an ideal weight\n"
+      "range, your waist-to-hip ratio and a weight category.\n"
+      "\n"
+      "  -h, --help       print this help and exit\n"
+      "  -v, --version    print the version and exit\n"
+      "\n"
+      "Qt's own options work too, such as -platform NAME, -display DISPLAY, -style STYLE\n"
+      "and -reverse.\n"
+      "See bodymeasures(1) for the manual.\n";
+  EXPECT_EQ(AnswerOptions(Arguments({"--help"})).out, expected);
+}
+
 // The help names the options as they are typed, and where to read more.
 TEST(Options, HelpNamesEveryOptionAndTheManual) {
   const QString help = AnswerOptions(Arguments({"--help"})).out;
@@ -63,6 +80,7 @@ TEST(Options, MistakesEndTheProgramWithStatusTwoAndOneLine) {
       {{"-bogus"}, "bodymeasures: unknown option '-bogus'" + kHint},
       {{"-platform", "offscreen", "-q"}, "bodymeasures: unknown option '-q'" + kHint},
       {{"-q", "--bogus"}, "bodymeasures: unknown option '-q'" + kHint},
+      {{"", "--bogus"}, "bodymeasures: unknown option '--bogus'" + kHint},
       {{"--", "--bogus"}, "bodymeasures: unexpected argument '--bogus'" + kHint},
       {{"stray"}, "bodymeasures: unexpected argument 'stray'" + kHint},
       {{"-reverse", "stray"}, "bodymeasures: unexpected argument 'stray'" + kHint},
@@ -121,6 +139,25 @@ TEST(Options, QtsOwnOptionsGoOnToTheWindow) {
     EXPECT_EQ(answer.exitStatus, std::nullopt)
         << qPrintable(name) << ": " << qPrintable(answer.err);
     EXPECT_EQ(answer.display, c.display) << qPrintable(name);
+  }
+}
+
+// Whether each of Qt's options takes a value, seen where it shows: a switch leaves the option
+// after it alone, so help is still answered; an option with a value, last on the line, misses it.
+TEST(Options, EachQtOptionTakesAValueOrNoneAsQtDoes) {
+  for (const char* name : {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"}) {
+    const OptionsAnswer answer = AnswerOptions(Arguments({QString("-") + name, "--help"}));
+    EXPECT_EQ(answer.exitStatus, 0) << name << ": " << qPrintable(answer.err);
+    EXPECT_TRUE(answer.out.startsWith("Usage: bodymeasures")) << name;
+  }
+  for (const char* name :
+       {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowtitle", "qwindowicon", "geometry", "title", "icon", "session", "style",
+        "stylesheet", "display", "name", "visual", "qmljsdebugger"}) {
+    const OptionsAnswer answer = AnswerOptions(Arguments({"--help", QString("-") + name}));
+    EXPECT_EQ(answer.exitStatus, 2) << name;
+    EXPECT_EQ(answer.err, QString("bodymeasures: missing value after '-") + name + "'" + kHint)
+        << name;
   }
 }
 

@@ -167,10 +167,26 @@ TEST_F(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
     for (const Case& c : cases) {
       const ControlRow& entry = Entry(c.name);
       const QPoint start(Pixels(entry.place.left), Pixels(entry.place.top));
-      const QPoint onIt = entry.kind == ControlKind::line
-                              ? start + QPoint(Pixels(entry.place.width) / 2, 0)
-                              : start + QPoint(0, Pixels(entry.place.height) / 2);
-      EXPECT_EQ(d.At(onIt.x(), onIt.y()), c.colour) << c.name;
+      if (entry.kind == ControlKind::line) {
+        const QPoint onIt = start + QPoint(Pixels(entry.place.width) / 2, 0);
+        EXPECT_EQ(d.At(onIt.x(), onIt.y()), c.colour) << c.name;
+        continue;
+      }
+      // All four sides, one pixel thin, around the window's own colour.
+      const QRect frame = PixelRect(entry.place);
+      const QPoint middle = frame.center();
+      for (const QPoint side :
+           {QPoint(frame.left(), middle.y()), QPoint(frame.right(), middle.y()),
+            QPoint(middle.x(), frame.top()), QPoint(middle.x(), frame.bottom())}) {
+        EXPECT_EQ(d.At(side.x(), side.y()), c.colour)
+            << c.name << " at " << side.x() << "," << side.y();
+      }
+      for (const QPoint inside :
+           {QPoint(frame.left() + 1, middle.y()), QPoint(frame.right() - 1, middle.y()),
+            QPoint(middle.x(), frame.top() + 1), QPoint(middle.x(), frame.bottom() - 1)}) {
+        EXPECT_EQ(d.At(inside.x(), inside.y()), kWindow)
+            << c.name << " inside, at " << inside.x() << "," << inside.y();
+      }
     }
   }
 }

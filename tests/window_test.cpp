@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/layout_reference.h"
 #include "tests/message_boxes.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
@@ -77,26 +78,22 @@ TEST_F(WindowTest, StartsEmptyWithNoSexAndTheCaretInTheWeight) {
   EXPECT_EQ(window->windowTitle(), kApplicationTitle);
 }
 
+// Against pixels written down once, not worked out again from the table: a control the table
+// moved by a pixel would move such an expectation with it.
 TEST_F(WindowTest, ClientAreaAndEveryControlSitWhereTheLayoutPutsThem) {
-  EXPECT_EQ(window->geometry(), QRect(203, 83, 422, 569));
+  EXPECT_EQ(window->geometry(), kClientPixels);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(std::size(kPlacedControls), Layout().size());
   for (const ControlRow& entry : Layout()) {
     const QString name = QString::fromUtf8(entry.name.data(), entry.name.size());
     QWidget* widget = window->findChild<QWidget*>(name);
     ASSERT_NE(widget, nullptr) << entry.name;
-    const Twips& t = entry.place;
-    const QRect expected =
-        entry.kind == ControlKind::line
-            ? QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width) + entry.lineWidth,
-                    entry.lineWidth)
-            : QRect(Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height));
-    EXPECT_EQ(widget->geometry(), expected) << entry.name;
+    const std::optional<QRect> placed = PlacedPixels(entry.name);
+    ASSERT_TRUE(placed) << entry.name << " has no place of reference";
+    EXPECT_EQ(widget->geometry(), *placed) << entry.name;
   }
-  EXPECT_EQ(control("txtWeight")->geometry(), QRect(152, 40, 41, 19));
-  EXPECT_EQ(control("Picture3")->geometry(), QRect(0, 512, 497, 9));
-  EXPECT_EQ(control("Line1")->geometry(), QRect(16, 328, 386, 2));
 }
 
 TEST_F(WindowTest, ResizingMovesAndScalesNothing) {
@@ -183,6 +180,48 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
   EXPECT_EQ(control("Label5")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
 }
 
+// A desktop whose own font is large and bold still gets the layout's faces as the form has them.
+TEST_F(WindowTest, TheDesktopsFontSizeAndWeightDoNotReachTheControls) {
+  const QFont desktop = QApplication::font();
+  QFont heavy = desktop;
+  heavy.setPointSizeF(15);
+  heavy.setWeight(QFont::Bold);
+  QApplication::setFont(heavy);
+  const frmMain another;
+  QApplication::setFont(desktop);
+  for (const char* name : {"Label9", "txtWeight", "Label5", "Command1"}) {
+    const QFont font = another.findChild<QWidget*>(name)->font();
+    EXPECT_EQ(font.weight(), QFont::Normal) << name;
+    EXPECT_LT(font.pointSizeF(), 10) << name;
+  }
+}
+
+// A label's text hangs from its top edge, as on the form, rather than being centred in its
+// height: its first inked row is where the face's ascent puts the tallest letter's top.
+TEST_F(WindowTest, LabelTextStartsAtTheLabelsTop) {
+  for (const ControlRow& entry : Layout()) {
+    if (entry.kind != ControlKind::label) continue;
+    auto* label =
+        window->findChild<QLabel*>(QString::fromUtf8(entry.name.data(), entry.name.size()));
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    int firstInked = -1;
+    for (int y = 0; y < drawn.height() && firstInked < 0; ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (drawn.pixel(x, y) != background) {
+          firstInked = y;
+          break;
+        }
+      }
+    }
+    const QFontMetrics metrics(label->font());
+    const int tallest = metrics.ascent() + metrics.tightBoundingRect(label->text()).top();
+    // Smoothing may ink a row above the outline's top, never one below it.
+    EXPECT_LE(firstInked, tallest) << entry.name;
+    EXPECT_GE(firstInked, tallest - 1) << entry.name;
+  }
+}
+
 TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {
   const QFont desktop = QApplication::font();
   frmMain another;
@@ -202,6 +241,43 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheirOrder) {
   EXPECT_EQ(visited, expected);
 }
 
+// Every text the form shows, as it shows it, misspellings included.
+TEST_F(WindowTest, EveryLabelButtonAndOptionSaysWhatTheFormSays) {
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Label9", "Your weight"},
+      {"Label2", "kg"},
+      {"Label1", "Your height"},
+      {"Label10", "m"},
+      {"Label7", "Waist Circumference"},
+      {"Label11", "cm"},
+      {"Label8", "Hip Circumference"},
+      {"Label12", "cm"},
+      {"Label13", "Sex"},
+      {"Label5", "You do not need to fill in any box below the line"},
+      {"Label3", "Body Mass Index for you"},
+      {"Label4", "Ideal weight range for you"},
+      {"Label19", "kg"},
+      {"Label6", "Your weight category"},
+      {"Label14", "Your wiast hip ratio"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(control<QLabel>(c.control)->text(), c.text) << c.control;
+  const Case buttons[] = {
+      {"Male", "Male"},
+      {"Female", "Female"},
+      {"Command1", "Display BMI"},
+      {"cmdWeight", "Display weight category"},
+      {"Command2", "Reset"},
+      {"Command3", "Exit"},
+  };
+  for (const Case& c : buttons) {
+    EXPECT_EQ(control<QAbstractButton>(c.control)->text(), c.text) << c.control;
+  }
+}
+
 TEST_F(WindowTest, ResultBoxesCannotBeTypedInto) {
   for (const char* name : {"txtAnswer", "txtRange", "txtIdeal", "txtWhr"}) {
     type(name, "12");
@@ -215,6 +291,19 @@ TEST_F(WindowTest, ChoosingFemaleClearsMale) {
   EXPECT_TRUE(control<QRadioButton>("Male")->isChecked());
   QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
   EXPECT_TRUE(control<QRadioButton>("Female")->isChecked());
+  EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
+}
+
+// The sex stays one choice after the actions set it: a click on the other clears the first.
+TEST_F(WindowTest, TheSexIsOneChoiceAfterTheActionsSetIt) {
+  window->SetOption(Option::Male, true);
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
+  EXPECT_TRUE(control<QRadioButton>("Female")->isChecked());
+  EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
+  window->SetOption(Option::Female, false);
+  EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
+  QTest::mouseClick(control<QRadioButton>("Male"), Qt::LeftButton);
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
   EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
 }
 
@@ -279,19 +368,120 @@ TEST_F(WindowTest, OnlyAClickStartsAnAction) {
   EXPECT_EQ(box("txtAnswer")->text(), "");
 }
 
-TEST_F(WindowTest, ScreenReadersGetEachBoxsLabelAndEachButtonsTooltip) {
-  EXPECT_EQ(box("txtWeight")->accessibleName(), "Your weight");
-  EXPECT_EQ(box("txtWhr")->accessibleName(), "Your wiast hip ratio");
-  EXPECT_EQ(control<QLabel>("Label8")->buddy(), box("txtHip"));
-  // What the screen reader reads as the description is the tooltip that the pointer shows.
-  const auto description = [](QWidget* widget) {
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+TEST_F(WindowTest, ScreenReadersGetEachBoxsLabel) {
+  struct Case {
+    const char* box;
+    const char* label;
+    const char* name;
   };
-  EXPECT_EQ(control("Command1")->toolTip(),
-            "Displays your BMI without considering your waist/hip ratio");
-  EXPECT_EQ(description(control("Command1")), control("Command1")->toolTip());
-  EXPECT_EQ(box("txtAnswer")->toolTip(), "Your Bodi Mass Idex ");
-  EXPECT_EQ(description(box("txtAnswer")), box("txtAnswer")->toolTip());
+  const Case cases[] = {
+      {"txtWeight", "Label9", "Your weight"},
+      {"txtHeight", "Label1", "Your height"},
+      {"txtWaist", "Label7", "Waist Circumference"},
+      {"txtHip", "Label8", "Hip Circumference"},
+      {"txtAnswer", "Label3", "Body Mass Index for you"},
+      {"txtRange", "Label4", "Ideal weight range for you"},
+      {"txtIdeal", "Label6", "Your weight category"},
+      {"txtWhr", "Label14", "Your wiast hip ratio"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(box(c.box)->accessibleName(), c.name) << c.box;
+    EXPECT_EQ(control<QLabel>(c.label)->buddy(), box(c.box)) << c.box;
+  }
+  EXPECT_EQ(control("Picture3")->accessibleName(), "Photograph");
+}
+
+// What the pointer's tooltip says, and what a screen reader reads as a button's description.
+TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
+  struct Case {
+    const char* control;
+    const char* tooltip;
+  };
+  const Case cases[] = {
+      {"txtAnswer", "Your Bodi Mass Idex "},
+      {"txtRange", "ideal weight range"},
+      {"txtIdeal", "your weight category"},
+      {"Command1", "Displays your BMI without considering your waist/hip ratio"},
+      {"cmdWeight", "Displays your weight category considering your BMI and waist/hip ratio"},
+      {"Command2", ""},
+      {"Command3", "Click to exit from this application"},
+      {"txtWeight", ""},
+      {"Label9", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(control(c.control)->toolTip(), c.tooltip) << c.control;
+    // What a screen reader reads as the description is the tooltip that the pointer shows.
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(control(c.control))->text(QAccessible::Description),
+        c.tooltip)
+        << c.control;
+  }
+}
+
+// The strip's border is drawn in the window's text colour, as the form's foreground colour says,
+// not in the colour of text in boxes, which a theme may make another.
+TEST_F(WindowTest, ThePicturesBorderIsInTheWindowTextColour) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+  palette.setColor(QPalette::Text, QColor(0, 160, 0));
+  window->setPalette(palette);
+  QWidget* strip = control("Picture3");
+  const QImage drawn = strip->grab().toImage();
+  EXPECT_EQ(QColor(drawn.pixel(0, strip->height() / 2)), QColor(200, 0, 0));
+  EXPECT_EQ(QColor(drawn.pixel(strip->width() / 2, 0)), QColor(200, 0, 0));
+}
+
+// Inside its one-pixel border the strip shows the photograph from its top-left corner, unscaled.
+TEST_F(WindowTest, ThePictureShowsThePhotographsTopLeftCornerInsideItsBorder) {
+  const QImage photograph = QImage(":/picture.jpg").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(photograph.isNull());
+  QWidget* strip = control("Picture3");
+  const QImage drawn = strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor border(drawn.pixel(0, 0));
+  for (int y = 1; y < strip->height() - 1; ++y) {
+    for (int x = 1; x < strip->width() - 1; x += 7) {
+      const QColor want(photograph.pixel(x - 1, y - 1)), got(drawn.pixel(x, y));
+      ASSERT_LE(std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                    std::abs(want.blue() - got.blue()),
+                6)
+          << "at " << x << "," << y;
+    }
+    EXPECT_EQ(QColor(drawn.pixel(strip->width() - 1, y)), border) << y;
+  }
+}
+
+// A focused button takes Space, Return and the keypad's Enter as a press; Return with a modifier
+// held, or any other key, leaves it alone.
+TEST_F(WindowTest, AFocusedButtonIsPressedBySpaceReturnAndEnterAlone) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool presses;
+  };
+  const Case cases[] = {
+      {"Space", Qt::Key_Space, Qt::NoModifier, true},
+      {"Return", Qt::Key_Return, Qt::NoModifier, true},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+      {"Enter", Qt::Key_Enter, Qt::NoModifier, true},
+      {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
+      {"Shift+Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, false},
+      {"Alt+Return", Qt::Key_Return, Qt::AltModifier, false},
+      {"A", Qt::Key_A, Qt::NoModifier, false},
+      {"keypad 5", Qt::Key_5, Qt::KeypadModifier, false},
+  };
+  // Reset asks nothing, so no message box waits for an answer.
+  auto* button = control<QPushButton>("Command2");
+  for (const Case& c : cases) {
+    int clicks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(button, &QPushButton::clicked, button, [&] { ++clicks; });
+    button->setFocus();
+    QTest::keyClick(button, c.key, c.modifiers);
+    QObject::disconnect(counting);
+    EXPECT_EQ(clicks, c.presses ? 1 : 0) << c.name;
+    EXPECT_FALSE(button->isDown()) << c.name;
+  }
 }
 
 }  // namespace

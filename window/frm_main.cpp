@@ -268,6 +268,9 @@ void frmMain::createControl(const ControlRow& entry) {
       edit->setReadOnly(entry.kind == ControlKind::readOnlyTextBox);
       const auto named =
           std::ranges::find(kBoxNames, entry.name, &std::pair<std::string_view, Box>::first);
+      // A box the surface has no name for is a mistake in the table: stop before writing past it.
+      if (named == std::end(kBoxNames))
+        qFatal("no box is named %s", qPrintable(ToQString(entry.name)));
       boxes_[static_cast<int>(named->second)] = edit;
       widget = edit;
       break;
