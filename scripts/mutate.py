@@ -72,7 +72,9 @@ WINDOW_TESTS = [
     TestProgram("high_dpi_test", ["tests/high_dpi_test", "--gtest_fail_fast"],
                 "tests/high_dpi_test", display=True),
     # A session bus of its own for each run, as on a desktop: the accessibility bus hangs off it.
-    TestProgram("accessibility_test", ["dbus-run-session", "--", "/usr/bin/python3",
+    # In a runtime folder of its own too, where the accessibility bus puts its socket, so that
+    # workers side by side do not take each other's.
+    TestProgram("accessibility_test", ["bash", "{src}/tests/session_bus.sh", "/usr/bin/python3",
                                        "{src}/tests/accessibility_test.py", PROGRAM, "-f"],
                 PROGRAM, runs_program=True, display=True),
     # It starts the X servers it needs itself.
@@ -82,7 +84,7 @@ WINDOW_TESTS = [
     TestProgram("real_window_test", ["tests/real_window_test", "--gtest_fail_fast"],
                 "tests/real_window_test", runs_program=True, display=True),
     # Two compositors: only what the layers above it let live gets so far.
-    TestProgram("wayland_test", ["dbus-run-session", "--", "/usr/bin/python3",
+    TestProgram("wayland_test", ["bash", "{src}/tests/session_bus.sh", "/usr/bin/python3",
                                  "{src}/tests/wayland_test.py", PROGRAM, "tests", "-f"],
                 PROGRAM, runs_program=True, display=True),
 ]
