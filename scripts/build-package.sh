@@ -16,11 +16,7 @@ arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tree=$scratch/bodymeasures-$version
-mkdir "$tree"
-# The working tree's contents of every tracked file; one deleted and not yet committed is left out.
-git -C "$root" ls-files -z |
-  tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
-  tar -C "$tree" --extract --file=-
+copy_source_tree "$tree"
 
 echo "Building the Debian package bodymeasures $version"
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -b -jauto) >"$scratch/build.log" 2>&1; then

@@ -114,10 +114,7 @@ version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tree=$scratch/bodymeasures-$version
-mkdir "$tree"
-git -C "$root" ls-files -z |
-  tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
-  tar -C "$tree" --extract --file=-
+copy_source_tree "$tree"
 (cd "$scratch" && dpkg-source --build "bodymeasures-$version") >"$output/dpkg-source.log" 2>&1 || {
   cat "$output/dpkg-source.log"
   cannot_run "dpkg-source could not build the source package"

@@ -19,10 +19,7 @@ version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tree=$scratch/bodymeasures-$version
-mkdir "$tree"
-git -C "$root" ls-files -z |
-  tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
-  tar -C "$tree" --extract --file=-
+copy_source_tree "$tree"
 rm -rf "$output"
 mkdir -p "$output"
 

@@ -50,3 +50,12 @@ configure_and_build() {
   cmake --preset "$1" -S "$root" >/dev/null
   cmake --build --preset "$1"
 }
+
+# copy_source_tree DEST: makes DEST and puts in it the working tree's contents of every file git
+# tracks, as a source package takes them; one deleted and not yet committed is left out.
+copy_source_tree() {
+  mkdir "$1"
+  git -C "$root" ls-files -z |
+    tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
+    tar -C "$1" --extract --file=-
+}
