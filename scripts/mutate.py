@@ -56,6 +56,7 @@ class TestProgram:
     binary: str  # whose change makes the mutant visible to the test (with the program's, if runs)
     runs_program: bool = False  # starts the real program, so sees every change to it
     display: bool = False  # needs the worker's X server
+    env: dict = dataclasses.field(default_factory=dict)  # more variables; {src} and {build} too
 
 
 PROGRAM = "window/bodymeasures"
@@ -68,6 +69,13 @@ WINDOW_TESTS = [
     TestProgram("no_window_test", ["tests/no_window_test", "--gtest_fail_fast"],
                 "tests/no_window_test"),
     TestProgram("window_test", ["tests/window_test", "--gtest_fail_fast"], "tests/window_test"),
+    # The fonts again, where no narrow face is installed and where the layout's own faces are.
+    TestProgram("window_test without a narrow face",
+                ["tests/window_test", "--gtest_fail_fast", "--gtest_filter=*Font*"],
+                "tests/window_test", env={"FONTCONFIG_FILE": "{src}/tests/no-narrow-face.conf"}),
+    TestProgram("window_test with the layout's faces",
+                ["tests/window_test", "--gtest_fail_fast", "--gtest_filter=*Font*"],
+                "tests/window_test", env={"FONTCONFIG_FILE": "{build}/tests/layout-faces.conf"}),
     TestProgram("theme_test", ["tests/theme_test", "--gtest_fail_fast"], "tests/theme_test"),
     TestProgram("high_dpi_test", ["tests/high_dpi_test", "--gtest_fail_fast"],
                 "tests/high_dpi_test", display=True),
@@ -585,8 +593,9 @@ class Worker:
         command = [part.format(src=self.src) for part in test.command]
         command = [self.path(part) if part.startswith(("tests/", "window/")) else part
                    for part in command]
-        return run_killable(command, timeout, cwd=self.build,
-                            env=self.env if test.display else OFFSCREEN_ENV)
+        env = dict(self.env if test.display else OFFSCREEN_ENV)
+        env.update({k: v.format(src=self.src, build=self.build) for k, v in test.env.items()})
+        return run_killable(command, timeout, cwd=self.build, env=env)
 
     def object_file(self, path):
         folder, name = os.path.split(path)

@@ -282,9 +282,18 @@ TEST_F(OwnX, QtsOwnOptionsOpenTheWindow) {
 }
 
 // The X server ends under the running program: the program ends too, with status 1, as when no
-// display opens.
+// display opens, and Qt's own words for it reach the user, as what Qt says once the window is
+// open does.
 TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
-  program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
   ASSERT_GT(program, 0);
   ASSERT_TRUE(WindowShown()) << "no window on " << name;
   XCloseDisplay(display);
@@ -297,6 +306,7 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   ASSERT_TRUE(status) << "the program went on without its display";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_NE(ReadAll(err[0]).find("The X11 connection broke"), std::string::npos);
 }
 
 // Qt's -platform offscreen needs no display: the program runs on, as it does with a window,

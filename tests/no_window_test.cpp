@@ -153,5 +153,27 @@ TEST(HeldQtMessages, GoOutOnceWhenTheWindowSystemOpens) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "second held\n");
 }
 
+// A held message goes out as it would have gone out at once, with where it was said for a message
+// pattern that shows it, and a message from a Qt built without saying so as it says it.
+TEST(HeldQtMessages, GoOutAsTheyWouldHaveGoneOut) {
+  qSetMessagePattern("%{type} %{category} %{file}:%{line} %{function}: %{message}");
+  const auto say = [] {
+    QMessageLogger("held.cpp", 42, "void Held()", "bodymeasures.held").info("with its place");
+    QMessageLogger().critical("without");
+  };
+  testing::internal::CaptureStderr();
+  say();
+  const std::string atOnce = testing::internal::GetCapturedStderr();
+  HoldQtMessages({});
+  say();
+  testing::internal::CaptureStderr();
+  ReleaseQtMessages();
+  const std::string released = testing::internal::GetCapturedStderr();
+  qSetMessagePattern({});
+  EXPECT_EQ(released, atOnce);
+  EXPECT_EQ(atOnce.substr(0, atOnce.find('\n')),
+            "info bodymeasures.held held.cpp:42 Held: with its place");
+}
+
 }  // namespace
 }  // namespace bodymeasures

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -101,8 +102,15 @@ QImage DrawnWindow(bool paletteArrivesWhileOpen) {
   window.findChild<QPushButton*>("cmdWeight")->click();
   QApplication::processEvents();
   QApplication::setPalette(DarkPalette());
-  QApplication::processEvents();
-  return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // What reached the screen, not the window drawn afresh: a part that is not repainted when the
+  // palette changes keeps its old colours there. The wait ends as soon as the window's own
+  // background is dark, and guards only against a window that never is.
+  QImage onScreen;
+  static_cast<void>(QTest::qWaitFor([&] {
+    onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    return !onScreen.isNull() && onScreen.pixelColor(2, 2) == kWindow;
+  }, 2000));
+  return onScreen.convertToFormat(QImage::Format_RGB32);
 }
 
 struct Drawing {

@@ -137,9 +137,10 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
   }
 }
 
-// The layout's faces or their Liberation substitutes; where no narrow face is installed (the
-// suite runs once more with fontconfig told to hide it), the regular face condensed to the narrow
-// one's widths. Never a monospace face, which is what fontconfig gives in the narrow face's place.
+// The layout's own faces where they are installed (the font tests run once more on a fixture that
+// has them), else their Liberation substitutes; where no narrow face is installed (the suite runs
+// once more with fontconfig told to hide it), the regular face condensed to the narrow one's
+// widths. Never a monospace face, which is what fontconfig gives in the narrow face's place.
 TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
   const QStringList installed = QFontDatabase::families();
   const bool narrowInstalled =
@@ -150,18 +151,18 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
   // inch, worked out once.
   struct Case {
     const char* name;
-    bool isNarrow;
+    QString face;
     double points;
     int textWidth;
   };
-  constexpr Case cases[] = {
-      {"Label7", true, 9.75, 98},       // Waist Circumference
-      {"Label4", true, 9.75, 122},      // Ideal weight range for you
-      {"cmdWeight", true, 9.75, 112},   // Display weight category
-      {"Female", true, 9.75, 36},       // Female
-      {"Label8", true, 8.25, 75},       // Hip Circumference
-      {"Label5", true, 8.25, 188},      // You do not need to fill in any box below the line
-      {"txtWeight", false, 9.75, 112},  // 22.8571428571429, typed in below
+  const Case cases[] = {
+      {"Label7", "Arial Narrow", 9.75, 98},      // Waist Circumference
+      {"Label4", "Arial Narrow", 9.75, 122},     // Ideal weight range for you
+      {"cmdWeight", "Arial Narrow", 9.75, 112},  // Display weight category
+      {"Female", "Arial Narrow", 9.75, 36},      // Female
+      {"Label8", "MS Sans Serif", 8.25, 75},     // Hip Circumference
+      {"Label5", "MS Sans Serif", 8.25, 188},    // You do not need to fill in any box below the line
+      {"txtWeight", "Arial", 9.75, 112},         // 22.8571428571429, typed in below
   };
   control<QLineEdit>("txtWeight")->setText("22.8571428571429");
   for (const Case& c : cases) {
@@ -172,8 +173,16 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
     EXPECT_DOUBLE_EQ(font.pointSizeF(), c.points);
     EXPECT_EQ(font.weight(), QFont::Normal);
     EXPECT_FALSE(face.fixedPitch()) << face.family().toStdString();
-    EXPECT_TRUE((c.isNarrow && narrowInstalled ? narrow : regular).contains(face.family()))
-        << face.family().toStdString();
+    // The family asked for as well as the face given: with no family asked for, Qt may still
+    // pick the right face by chance.
+    if (installed.contains(c.face)) {
+      EXPECT_EQ(font.family(), c.face);
+      EXPECT_EQ(face.family(), c.face);
+    } else {
+      const QStringList& substitutes = c.face != "Arial" && narrowInstalled ? narrow : regular;
+      EXPECT_TRUE(substitutes.contains(font.family())) << font.family().toStdString();
+      EXPECT_TRUE(substitutes.contains(face.family())) << face.family().toStdString();
+    }
     const QString text = widget->property("text").toString();
     EXPECT_NEAR(QFontMetrics(font).horizontalAdvance(text), c.textWidth, 1) << text.toStdString();
   }

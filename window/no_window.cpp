@@ -54,7 +54,7 @@ QString Variable(const char* name) { return QString::fromLocal8Bit(qgetenv(name)
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::lock_guard lock(heldMutex);
-  held.push_back({type, context.category, text});
+  held.push_back({type, context.category, text, context.file, context.function, context.line});
   if (type == QtFatalMsg) NoWindowSystem();
 }
 
@@ -98,7 +98,9 @@ void ReleaseQtMessages() {
   qInstallMessageHandler(nullptr);
   std::lock_guard lock(heldMutex);
   for (const HeldMessage& message : held) {
-    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+    const auto orNull = [](const QByteArray& text) { return text.isNull() ? nullptr : text.data(); };
+    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
+                                     orNull(message.category));
     qt_message_output(message.type, context, message.text);
   }
   held.clear();

@@ -16,6 +16,9 @@ struct HeldMessage {
   QtMsgType type;
   QByteArray category;
   QString text;
+  // Where in the source it was said, null where Qt was built without saying.
+  QByteArray file = {}, function = {};
+  int line = 0;
 };
 
 // Where the session names its displays: the -display option and the two variables, each empty
