@@ -106,10 +106,11 @@ QImage DrawnWindow(bool paletteArrivesWhileOpen) {
   // palette changes keeps its old colours there. The wait ends as soon as the window's own
   // background is dark, and guards only against a window that never is.
   QImage onScreen;
-  static_cast<void>(QTest::qWaitFor([&] {
+  const auto darkOnScreen = [&] {
     onScreen = window.screen()->grabWindow(window.winId()).toImage();
     return !onScreen.isNull() && onScreen.pixelColor(2, 2) == kWindow;
-  }, 2000));
+  };
+  static_cast<void>(QTest::qWaitFor(darkOnScreen, 2000));
   return onScreen.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -161,7 +161,7 @@ TEST_F(WindowTest, FontsAreTheLayoutsFacesOrTheirLiberationSubstitutes) {
       {"cmdWeight", "Arial Narrow", 9.75, 112},  // Display weight category
       {"Female", "Arial Narrow", 9.75, 36},      // Female
       {"Label8", "MS Sans Serif", 8.25, 75},     // Hip Circumference
-      {"Label5", "MS Sans Serif", 8.25, 188},    // You do not need to fill in any box below the line
+      {"Label5", "MS Sans Serif", 8.25, 188},    // You do not need to fill in any box below…
       {"txtWeight", "Arial", 9.75, 112},         // 22.8571428571429, typed in below
   };
   control<QLineEdit>("txtWeight")->setText("22.8571428571429");

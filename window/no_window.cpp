@@ -52,6 +52,8 @@ QString Variable(const char* name) { return QString::fromLocal8Bit(qgetenv(name)
   _exit(1);
 }
 
+const char* OrNull(const QByteArray& text) { return text.isNull() ? nullptr : text.data(); }
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::lock_guard lock(heldMutex);
   held.push_back({type, context.category, text, context.file, context.function, context.line});
@@ -98,9 +100,8 @@ void ReleaseQtMessages() {
   qInstallMessageHandler(nullptr);
   std::lock_guard lock(heldMutex);
   for (const HeldMessage& message : held) {
-    const auto orNull = [](const QByteArray& text) { return text.isNull() ? nullptr : text.data(); };
-    const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
-                                     orNull(message.category));
+    const QMessageLogContext context(OrNull(message.file), message.line, OrNull(message.function),
+                                     OrNull(message.category));
     qt_message_output(message.type, context, message.text);
   }
   held.clear();
