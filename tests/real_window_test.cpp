@@ -13,7 +13,10 @@
 
 #include <QImage>
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +206,22 @@ TEST_F(RealWindowTest, ReturnInATextBoxStartsNothing) {
       EXPECT_TRUE(Uniform(Grab(), kAnswerInside)) << "a result was shown";
     }
   }
+}
+
+// A started window has loaded the faces its controls draw with, the layout's or their Liberation
+// substitutes, and not the desktop's own too: nothing at start is drawn in that.
+TEST_F(RealWindowTest, AtStartOnlyTheFacesOfTheControlsAreLoaded) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  const std::regex fontFile(R"(.*/([^/]+\.(ttf|otf|pfb|pcf(\.gz)?))$)", std::regex::icase);
+  const std::regex layoutFace(R"(LiberationSans(Narrow)?-Regular\.ttf|arialn?\.ttf)",
+                              std::regex::icase);
+  std::set<std::string> faces;
+  std::smatch match;
+  for (std::string line; std::getline(maps, line);) {
+    if (std::regex_match(line, match, fontFile)) faces.insert(match[1]);
+  }
+  EXPECT_FALSE(faces.empty()) << "no font file is open";
+  for (const std::string& face : faces) EXPECT_TRUE(std::regex_match(face, layoutFace)) << face;
 }
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
