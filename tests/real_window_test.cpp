@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -211,17 +211,19 @@ TEST_F(RealWindowTest, ReturnInATextBoxStartsNothing) {
 // A started window has loaded the faces its controls draw with, the layout's or their Liberation
 // substitutes, and not the desktop's own too: nothing at start is drawn in that.
 TEST_F(RealWindowTest, AtStartOnlyTheFacesOfTheControlsAreLoaded) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  const std::regex fontFile(R"(.*/([^/]+\.(ttf|otf|pfb|pcf(\.gz)?))$)", std::regex::icase);
-  const std::regex layoutFace(R"(LiberationSans(Narrow)?-Regular\.ttf|arialn?\.ttf)",
-                              std::regex::icase);
+  const std::set<std::string> layoutFaces = {
+      "liberationsans-regular.ttf", "liberationsansnarrow-regular.ttf", "arial.ttf", "arialn.ttf"};
   std::set<std::string> faces;
-  std::smatch match;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   for (std::string line; std::getline(maps, line);) {
-    if (std::regex_match(line, match, fontFile)) faces.insert(match[1]);
+    std::string name = line.substr(line.find_last_of('/') + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* ending : {".ttf", ".otf", ".pfb", ".pcf", ".pcf.gz"}) {
+      if (name.ends_with(ending)) faces.insert(name);
+    }
   }
   EXPECT_FALSE(faces.empty()) << "no font file is open";
-  for (const std::string& face : faces) EXPECT_TRUE(std::regex_match(face, layoutFace)) << face;
+  for (const std::string& face : faces) EXPECT_TRUE(layoutFaces.contains(face)) << face;
 }
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
