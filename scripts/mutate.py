@@ -652,6 +652,15 @@ for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
 DISPLAY_ENV = {k: v for k, v in OFFSCREEN_ENV.items() if k != "QT_QPA_PLATFORM"}
 
 
+def side_by_side(target, argument_lists):
+    """Calls target once for each list of arguments, each on a thread of its own, and waits."""
+    threads = [threading.Thread(target=target, args=a) for a in argument_lists]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+
 def prepare(workers, files, mutated_files):
     """Copies, configures and builds every worker in parallel; returns the unmutated figures."""
     failures = []
@@ -668,11 +677,7 @@ def prepare(workers, files, mutated_files):
         except (OSError, RuntimeError, subprocess.CalledProcessError) as error:
             failures.append(f"worker {worker.index}: {error}")
 
-    threads = [threading.Thread(target=one, args=(w,)) for w in workers]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    side_by_side(one, [(w,) for w in workers])
     if failures:
         sys.exit("\n".join(failures))
 
@@ -700,12 +705,7 @@ def prepare(workers, files, mutated_files):
                 timeouts[test.name] = max(20.0, 10 * (time.monotonic() - began))
 
     tests = workers[0].tests
-    threads = [threading.Thread(target=measure, args=(w, tests[k::len(workers)]))
-               for k, w in enumerate(workers)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    side_by_side(measure, [(w, tests[k::len(workers)]) for k, w in enumerate(workers)])
     if failures:
         sys.exit("\n".join(failures))
     return baseline, timeouts
