@@ -17,6 +17,7 @@
 # them from the mirror before use. The results go to build-release/RELEASE/ in the tree.
 # Exit status: 0 when the release passed, 1 when a check failed, 2 when the check could not run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$root/scripts/roots.sh"
 
 usage() {
   echo "usage: $0 bookworm|trixie|forky" >&2
@@ -28,86 +29,21 @@ cannot_run() {
 }
 [ $# -eq 1 ] || usage
 release=$1
-readonly mirror=http://deb.debian.org/debian security=http://deb.debian.org/debian-security
-apt_options=()
-case $release in
-  bookworm | trixie)
-    sources=("deb $mirror $release main" "deb $mirror $release-updates main"
-      "deb $security $release-security main")
-    ;;
-  forky)
-    # The mirror serves a snapshot of testing whose Release file is past its Valid-Until date.
-    sources=("deb $mirror $release main")
-    apt_options=(--aptopt='Acquire::Check-Valid-Until "false"')
-    ;;
-  *) usage ;;
-esac
-
-now() { echo "${EPOCHREALTIME/,/.}"; }
-since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.0f s", to - from }'; }
-
-# Unshare maps the ids of the chroot onto a subordinate range of the user who runs it.
-user=$(id -un)
-has_range() {
-  local map
-  for map in /etc/subuid /etc/subgid; do
-    grep -qE "^($user|$(id -u)):[0-9]+:[0-9]+$" "$map" 2>/dev/null || return 1
-  done
-}
-if ! has_range; then
-  if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
-    # CI proves two releases at once: one of them adds the range, the other then finds it.
-    exec {lock}>"${TMPDIR:-/tmp}/bodymeasures-subordinate-ids.lock"
-    flock "$lock"
-    if ! has_range; then
-      usermod --add-subuids 100000-165535 --add-subgids 100000-165535 "$user"
-      echo "check-release: gave $user the subordinate ids 100000-165535"
-    fi
-    flock --unlock "$lock"
-  else
-    echo "check-release: $user needs a subordinate id range in /etc/subuid and /etc/subgid: add" \
-      "the line '$user:100000:65536' to both (as root: usermod --add-subuids 100000-165535" \
-      "--add-subgids 100000-165535 $user)" >&2
-    exit 2
-  fi
-fi
+release_known "$release" || usage
+ensure_subordinate_ids || exit 2
 install_missing_packages
 for tool in mmdebstrap sbuild autopkgtest dpkg-source blhc; do
   command -v "$tool" >/dev/null || cannot_run "$tool is missing (see scripts/debian-packages.txt)"
 done
 
-cache=${BODY_RELEASE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/bodymeasures/releases}
 output=$root/build-release/$release
-mkdir -p "$cache"
 rm -rf "$output"
 mkdir -p "$output"
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 
-# tarball VARIANT: the release's tarball of that mmdebstrap variant, made unless a current one is
-# kept. Its recipe is kept beside it: another recipe makes it anew.
-tarball() {
-  local variant=$1 file=$cache/$release-$1.tar started
-  local recipe=("--variant=$variant" --mode=unshare "${apt_options[@]}" "$release" "$file"
-    "$(printf '%s\n' "${sources[@]}")")
-  if [ -f "$file" ] && [ -n "$(find "$file" -mtime -7)" ] &&
-    [ "$(printf '%s\n' "${recipe[@]}")" = "$(cat "$file.recipe" 2>/dev/null)" ]; then
-    echo "tarball: $file, kept from $(date -u -r "$file" '+%F %R UTC')" >&2
-  else
-    started=$(now)
-    rm -f "$file" "$file.recipe"
-    mmdebstrap --quiet "${recipe[@]}" >"$output/mmdebstrap-$variant.log" 2>&1 || {
-      tail -n 20 "$output/mmdebstrap-$variant.log" >&2
-      cannot_run "mmdebstrap could not make the $release $variant tarball"
-    }
-    printf '%s\n' "${recipe[@]}" >"$file.recipe"
-    echo "tarball: $file, made with mmdebstrap --variant=$variant in $(since "$started")" >&2
-  fi
-  echo "$file"
-}
-
-echo "check-release: the tree on Debian $release ($arch), from $mirror"
-chroot_tarball=$(tarball buildd)
-testbed_tarball=$(tarball minbase)
+echo "check-release: the tree on Debian $release ($arch), from $release_mirror"
+chroot_tarball=$(release_root "$release" buildd "$arch") || exit 2
+testbed_tarball=$(release_root "$release" minbase "$arch") || exit 2
 
 # The source package of what git tracks, as build-package.sh takes it.
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
