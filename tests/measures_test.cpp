@@ -472,7 +472,10 @@ TEST(SameDigitsEverywhere, ReadersRoundOnce) {
       {"8242567673979141e15", 0x1.a024b0b5d5653p+102},
       {"-2082963089027404e20", -0x1.40ee684b35a0bp+117},
   };
-  for (const Case& c : cases) EXPECT_EQ(WholeNumber(c.text, kEnglish), c.expected) << c.text;
+  for (const Case& c : cases) {
+    const std::optional<double> read = WholeNumber(c.text, kEnglish);
+    EXPECT_EQ(read, c.expected) << c.text << " read as " << std::hexfloat << read.value_or(0);
+  }
 }
 
 // A fixed sequence, the same on every architecture: xorshift64*, in integers only.
@@ -491,12 +494,12 @@ class Generator {
 
 // units / 10^places, written out.
 std::string Decimal(std::uint64_t units, int places) {
+  const auto fraction = static_cast<std::size_t>(places);
   std::string digits = std::to_string(units);
-  if (digits.size() <= static_cast<std::size_t>(places)) {
-    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
-  }
-  if (places > 0) digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
-  return digits;
+  if (digits.size() <= fraction) digits = Joined({Zeros(fraction + 1 - digits.size()), digits});
+  if (fraction == 0) return digits;
+  const std::string_view all = digits;
+  return Joined({all.substr(0, all.size() - fraction), ".", all.substr(all.size() - fraction)});
 }
 
 // A double's bits in hexadecimal, which no byte order changes; every NaN alike, since
@@ -504,7 +507,8 @@ std::string Decimal(std::uint64_t units, int places) {
 std::string Bits(double x) {
   if (std::isnan(x)) return "nan";
   char buffer[16];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::bit_cast<std::uint64_t>(x), 16);
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::bit_cast<std::uint64_t>(x), 16);
   return std::string(buffer, end.ptr);
 }
 
