@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "measures/double_arithmetic.h"
 #include "measures/number_text.h"
 
 namespace bodymeasures {
@@ -13,22 +14,23 @@ std::optional<double> SquaredHeight(std::string_view heightText,
                                     const NumberConventions& conventions) {
   const std::optional<double> height = WholeNumber(heightText, conventions);
   if (!height) return std::nullopt;
-  return RoundTo15Digits(*height * *height);
+  return RoundTo15Digits(Product(*height, *height));
 }
 
 double BodyMassIndex(std::string_view weightText, double squaredHeight) {
-  return LeadingNumber(weightText) / squaredHeight;
+  return Quotient(LeadingNumber(weightText), squaredHeight);
 }
 
 std::optional<WeightRange> IdealRange(double squaredHeight, RangeFactors factors) {
-  const std::optional<std::int16_t> low = RoundToInt16(squaredHeight * factors.low);
-  const std::optional<std::int16_t> high = RoundToInt16(squaredHeight * factors.high);
+  const std::optional<std::int16_t> low = RoundToInt16(Product(squaredHeight, factors.low));
+  const std::optional<std::int16_t> high = RoundToInt16(Product(squaredHeight, factors.high));
   if (!low || !high) return std::nullopt;
   return WeightRange{*low, *high};
 }
 
 double WaistHipRatio(std::string_view waistText, std::string_view hipText) {
-  return LeadingNumber(waistText) / LeadingNumber(hipText);
+  const double waist = LeadingNumber(waistText);
+  return Quotient(waist, LeadingNumber(hipText));
 }
 
 std::string_view WeightCategory(double bodyMassIndex, double ratio, Sex sex) {

@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "measures/double_arithmetic.h"
+
 namespace bodymeasures {
 namespace {
 
@@ -73,7 +75,7 @@ bool BeyondLargestDouble(std::string_view ascii) {
 // rounded; beyond a double's range it gives infinity, below it zero, each with the sign.
 double FromPlainAscii(std::string_view ascii, bool negative) {
   double value = 0;
-  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  const auto [end, error] = FromChars(ascii.data(), ascii.data() + ascii.size(), value);
   if (error == std::errc::result_out_of_range) {
     value = BeyondLargestDouble(ascii) ? std::numeric_limits<double>::infinity() : 0.0;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -421,6 +422,174 @@ TEST(WeightCategory, RatioLimitsHoldForTypedCircumferences) {
   EXPECT_EQ(WeightCategory(22, WaistHipRatio("96", "100"), Sex::male), "Obese");
   EXPECT_EQ(WeightCategory(22, WaistHipRatio("80", "100"), Sex::female), "Normal");
   EXPECT_EQ(WeightCategory(22, WaistHipRatio("81", "100"), Sex::female), "Obese");
+}
+
+// Each figure is the IEEE double of its operation, rounded once, on every architecture: the x87
+// unit of i386 rounded these twice (to its 64-bit significand, then to the double's 53 bits) and
+// showed the digits, or the category, that amd64, arm64 and s390x do not.
+TEST(SameDigitsEverywhere, FiguresAreIeeeDoublesRoundedOnce) {
+  struct Case {
+    std::string weight, height, waist, hip;
+    std::string index, ratio;
+    std::string_view male, female;
+  };
+  const Case cases[] = {
+      {"258.932", "2.3", "176.34450", "33.8", "48.9474480151229", "5.21729289940828", "Obese",
+       "Obese"},
+      {"110.8386", "2.77206", "74.6", "192", "14.4240021775148", "0.388541666666667",
+       "Under weight", "Under weight"},
+      // Indexes a unit in the last place below a threshold: shown as it, but not in its class.
+      {"53.16350624", "1.6952", "70", "100", "18.5", "0.7", "Under weight", "Under weight"},
+      {"201.18021875", "2.3975", "70", "100", "35", "0.7", "Obese claas 1", "Obese claas 1"},
+      {"239.96281960", "2.4493", "70", "100", "40", "0.7", "Obese class 2", "Obese class 2"},
+      // Ratios a unit in the last place above a limit.
+      {"70", "1.75", "56.88", "71.10", "22.8571428571429", "0.8", "Normal", "Obese"},
+      {"70", "1.75", "121.4575", "127.85", "22.8571428571429", "0.95", "Obese", "Obese"},
+      // A subnormal quotient: rounded to 53 bits first and to its place below the normal range
+      // after, it would end in 862.
+      {"70", "1.75", Joined({"0.", Zeros(310), "45206"}), "67.36", "22.8571428571429",
+       Joined({"0.", Zeros(312), "671110451308863"}), "Normal", "Normal"},
+  };
+  for (const Case& c : cases) {
+    const double index = BodyMassIndex(c.weight, SquaredHeight(c.height, kEnglish).value());
+    const double ratio = WaistHipRatio(c.waist, c.hip);
+    EXPECT_EQ(DoubleText(index, kEnglish), c.index) << c.weight << " kg, " << c.height << " m";
+    EXPECT_EQ(DoubleText(ratio, kEnglish), c.ratio) << c.waist << " / " << c.hip;
+    EXPECT_EQ(WeightCategory(index, ratio, Sex::male), c.male) << c.weight << ", " << c.waist;
+    EXPECT_EQ(WeightCategory(index, ratio, Sex::female), c.female) << c.weight << ", " << c.waist;
+  }
+}
+
+// std::from_chars reads a text with a positive exponent by one multiplication, which the x87 unit
+// rounded twice.
+TEST(SameDigitsEverywhere, ReadersRoundOnce) {
+  struct Case {
+    std::string text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"2082963089027404e20", 0x1.40ee684b35a0bp+117},
+      {"8242567673979141e15", 0x1.a024b0b5d5653p+102},
+      {"-2082963089027404e20", -0x1.40ee684b35a0bp+117},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> read = WholeNumber(c.text, kEnglish);
+    EXPECT_EQ(read, c.expected) << c.text << " read as " << std::hexfloat << read.value_or(0);
+  }
+}
+
+// A fixed sequence, the same on every architecture: xorshift64*, in integers only.
+class Generator {
+ public:
+  std::uint64_t Below(std::uint64_t bound) {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return state_ * 0x2545F4914F6CDD1D % bound;
+  }
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15;
+};
+
+// units / 10^places, written out.
+std::string Decimal(std::uint64_t units, int places) {
+  const auto fraction = static_cast<std::size_t>(places);
+  std::string digits = std::to_string(units);
+  if (digits.size() <= fraction) digits = Joined({Zeros(fraction + 1 - digits.size()), digits});
+  if (fraction == 0) return digits;
+  const std::string_view all = digits;
+  return Joined({all.substr(0, all.size() - fraction), ".", all.substr(all.size() - fraction)});
+}
+
+// A double's bits in hexadecimal, which no byte order changes; every NaN alike, since
+// architectures differ in the one they make.
+std::string Bits(double x) {
+  if (std::isnan(x)) return "nan";
+  char buffer[16];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::bit_cast<std::uint64_t>(x), 16);
+  return std::string(buffer, end.ptr);
+}
+
+// Inputs of five kinds, each where rounding twice shows most: many digits; an index or a ratio
+// within a unit in the last place of a threshold or limit; quotients below the normal range;
+// squares below it; heights with a positive exponent, which from_chars reads by multiplying.
+struct Inputs {
+  std::string weight, height, waist, hip;
+};
+
+Inputs Generated(Generator& random, int kind) {
+  const auto digits = [&](std::uint64_t below, int places) {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    return Decimal(random.Below(below * scale) + 1, places);
+  };
+  const auto tiny = [&](int zeros) {
+    return Joined({"0.", Zeros(static_cast<std::size_t>(zeros) + random.Below(20)),
+                   std::to_string(random.Below(1'000'000) + 1)});
+  };
+  const auto places = [&] { return static_cast<int>(random.Below(6)); };
+  switch (kind) {
+    case 0:
+      return {digits(300, places()), digits(3, places()), digits(200, places()),
+              digits(200, places())};
+    case 1: {
+      constexpr std::uint64_t kDoubledThresholds[] = {37, 50, 60, 70, 80};
+      constexpr std::uint64_t kRatioLimits[] = {80, 95};
+      const std::uint64_t height = random.Below(300'000) + 1;
+      const std::uint64_t doubled = kDoubledThresholds[random.Below(5)];
+      const std::uint64_t hip = random.Below(20'000) + 1;
+      return {Decimal(doubled * height * height * 5, 11), Decimal(height, 5),
+              Decimal(kRatioLimits[random.Below(2)] * hip, 4), Decimal(hip, 2)};
+    }
+    case 2:
+      return {tiny(300), digits(3, places()), tiny(300), digits(200, places())};
+    case 3:
+      return {tiny(300), tiny(155), digits(200, places()), digits(200, places())};
+    default:
+      return {digits(300, places()),
+              Joined({"-", std::to_string(random.Below(std::uint64_t{1} << 53)), "e",
+                      std::to_string(random.Below(22) + 1)}),
+              digits(200, places()), digits(200, places())};
+  }
+}
+
+// Every figure and text of many generated inputs, folded into one digest (FNV-1a of 64 bits) and
+// compared with the digest amd64 gives. A difference on another architecture means that some
+// figure there is not the IEEE double that amd64 computes.
+TEST(SameDigitsEverywhere, GeneratedInputsGiveTheDigestOfAmd64) {
+  constexpr int kInputs = 30'000;
+  constexpr std::uint64_t kAmd64Digest = 0xAB44014C42D4069A;
+  std::uint64_t digest = 0xCBF29CE484222325;
+  const auto fold = [&](std::string_view text) {
+    for (const char c : text) digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+    digest = (digest ^ '|') * 0x100000001B3;
+  };
+  Generator random;
+  for (int i = 0; i < kInputs; ++i) {
+    const Inputs in = Generated(random, i % 5);
+    fold(Bits(LeadingNumber(in.weight)));
+    fold(Bits(WholeNumber(in.height, kEnglish).value()));
+    fold(Bits(LeadingNumber(in.waist)));
+    fold(Bits(LeadingNumber(in.hip)));
+    const double squared = SquaredHeight(in.height, kEnglish).value();
+    fold(Bits(squared));
+    const double index = BodyMassIndex(in.weight, squared);
+    fold(Bits(index));
+    fold(DoubleText(index, kEnglish));
+    for (const RangeFactors factors : {kDisplayBmiRangeFactors, kWeightCategoryRangeFactors}) {
+      const std::optional<WeightRange> range = IdealRange(squared, factors);
+      fold(range ? RangeText(range->low, range->high) : "none");
+    }
+    const double ratio = WaistHipRatio(in.waist, in.hip);
+    fold(Bits(ratio));
+    fold(DoubleText(ratio, kEnglish));
+    for (const Sex sex : {Sex::none, Sex::male, Sex::female}) {
+      fold(WeightCategory(index, ratio, sex));
+    }
+  }
+  EXPECT_EQ(digest, kAmd64Digest) << "digest 0x" << std::hex << digest;
 }
 
 }  // namespace
