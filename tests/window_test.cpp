@@ -134,7 +134,9 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
       room -= 2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin);
     }
     EXPECT_LE(metrics.horizontalAdvance(text), room) << entry.name;
-    EXPECT_LE(metrics.height(), widget->height()) << entry.name;
+    // A label's text starts below its top where the face's ascents differ, and must still end
+    // inside it.
+    EXPECT_LE(widget->contentsRect().top() + metrics.height(), widget->height()) << entry.name;
   }
 }
 
