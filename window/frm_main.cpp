@@ -110,16 +110,16 @@ QFont FontOf(FontFace face) {
 }
 
 // How far below a label's top its text must start for the baseline to lie where the form puts it:
-// the form hangs a label's text from the face's Windows ascent (usWinAscent), as Debian 12's Qt
-// does. A face whose OS/2 table asks for its typographic line metrics (Liberation Sans Narrow from
-// Debian 13 on) gets a shorter ascent from Qt 6.8 and later: the text then rises three rows, and
-// the top of the dot on the i, as FreeType 2.14 draws it, lands above the label and is cut off. A
-// face with no OS/2 table keeps the ascent Qt gives it.
+// the form hangs a label's text from the face's Windows ascent (usWinAscent), which is also the
+// ascent Qt gives a face unless the face's OS/2 table asks for its typographic line metrics.
+// Liberation Sans Narrow asks for them from Debian 13 on, and its typographic ascent is shorter:
+// the text then rose three rows, and the top of the dot on the i, as FreeType 2.14 draws it, fell
+// above the label and was cut off. A face with no OS/2 table keeps the ascent Qt gives it.
 int GapAboveText(const QFont& font) {
   const QRawFont raw = QRawFont::fromFont(font);
   const QByteArray os2 = raw.fontTable("OS/2");
   constexpr qsizetype kWinAscent = 74;  // a big-endian uint16, in every version of the table
-  if (os2.size() < kWinAscent + 2 || raw.unitsPerEm() <= 0) return 0;
+  if (os2.size() < kWinAscent + 2) return 0;
   const int winAscent = (static_cast<unsigned char>(os2[kWinAscent]) << 8) |
                         static_cast<unsigned char>(os2[kWinAscent + 1]);
   return qRound(winAscent * raw.pixelSize() / raw.unitsPerEm()) - QFontMetrics(font).ascent();
