@@ -73,7 +73,7 @@ hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2
     $build_dir/obj-*-linux-gnu ||
   echo 'hardening-check: FAILED'; echo '+------ end ------+'"
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
-started=$(now)
+started=$EPOCHSECONDS
 sbuild_status=0
 # The tarball gives the release; the distribution in the .changes is the one the changelog names.
 distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
@@ -85,10 +85,10 @@ deb=$output/bodymeasures_${version}_$arch.deb
 if [ "$sbuild_status" -ne 0 ] || [ ! -f "$deb" ]; then
   tail -n 60 "$output/sbuild.log"
   echo "FAIL: sbuild could not build bodymeasures $version for $release (status $sbuild_status)" \
-    "in $(since "$started"); its log is $output/sbuild.log"
+    "in $((EPOCHSECONDS - started)) s; its log is $output/sbuild.log"
   exit 1
 fi
-echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $(since "$started")" \
+echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $((EPOCHSECONDS - started)) s" \
   "(sbuild, $release chroot; log: build-release/$release/sbuild.log)"
 tests=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$output/sbuild.log" || true)
 echo "       the build's own tests: ${tests:-none run}"
@@ -134,7 +134,7 @@ else
 fi
 
 # autopkgtest on the built package in a minimal testbed of the release, upgraded first.
-started=$(now)
+started=$EPOCHSECONDS
 autopkgtest_status=0
 autopkgtest --output-dir="$output/autopkgtest" --summary-file="$output/autopkgtest.summary" \
   --apt-upgrade --no-built-binaries "$deb" "$dsc" -- \
@@ -154,7 +154,7 @@ if [ "$autopkgtest_status" -ne 0 ] && [ "$autopkgtest_status" -ne 2 ]; then
   tail -n 30 "$output/autopkgtest.log"
   fail "autopkgtest ended with status $autopkgtest_status"
 fi
-echo "       (autopkgtest in $(since "$started"); log: build-release/$release/autopkgtest.log)"
+echo "       (autopkgtest in $((EPOCHSECONDS - started)) s; log: build-release/$release/autopkgtest.log)"
 
 if [ ${#failures[@]} -gt 0 ]; then
   echo "check-release: $release FAILED: ${#failures[@]} checks"

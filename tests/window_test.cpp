@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -133,7 +134,9 @@ TEST_F(WindowTest, EveryTextFitsItsControlInTheFontItGot) {
       room -= 2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin);
     }
     EXPECT_LE(metrics.horizontalAdvance(text), room) << entry.name;
-    EXPECT_LE(metrics.height(), widget->height()) << entry.name;
+    // A label's text starts below its top where the face's ascents differ, and must still end
+    // inside it.
+    EXPECT_LE(widget->contentsRect().top() + metrics.height(), widget->height()) << entry.name;
   }
 }
 
@@ -205,9 +208,22 @@ TEST_F(WindowTest, TheDesktopsFontSizeAndWeightDoNotReachTheControls) {
   }
 }
 
+// The face's Windows ascent (usWinAscent) in pixels, read from its OS/2 table.
+int WindowsAscent(const QFont& font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray os2 = raw.fontTable("OS/2");
+  if (os2.size() < 76) return -1;
+  const int units =
+      (static_cast<unsigned char>(os2[74]) << 8) | static_cast<unsigned char>(os2[75]);
+  return qRound(units * raw.pixelSize() / raw.unitsPerEm());
+}
+
 // A label's text hangs from its top edge, as on the form, rather than being centred in its
-// height: its first inked row is where the face's ascent puts the tallest letter's top.
-TEST_F(WindowTest, LabelTextStartsAtTheLabelsTop) {
+// height: its baseline lies the face's Windows ascent below the label's top, as the form's own
+// drawing puts it, even where Qt takes the face's shorter typographic ascent for its line (the
+// narrow face from Debian 13 on), and its first inked row is where that puts the tallest letter's
+// top. There no letter may reach above the label, where its top row would be cut off.
+TEST_F(WindowTest, LabelTextHangsFromTheFacesWindowsAscent) {
   for (const ControlRow& entry : Layout()) {
     if (entry.kind != ControlKind::label) continue;
     auto* label =
@@ -224,7 +240,10 @@ TEST_F(WindowTest, LabelTextStartsAtTheLabelsTop) {
       }
     }
     const QFontMetrics metrics(label->font());
-    const int tallest = metrics.ascent() + metrics.tightBoundingRect(label->text()).top();
+    const int baseline = label->contentsRect().top() + metrics.ascent();
+    EXPECT_EQ(baseline, WindowsAscent(label->font())) << entry.name;
+    const int tallest = baseline + metrics.tightBoundingRect(label->text()).top();
+    EXPECT_GE(tallest, 0) << entry.name;
     // Smoothing may ink a row above the outline's top, never one below it.
     EXPECT_LE(firstInked, tallest) << entry.name;
     EXPECT_GE(firstInked, tallest - 1) << entry.name;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <algorithm>
 #include <future>
 #include <vector>
@@ -106,6 +107,22 @@ QFont FontOf(FontFace face) {
   }
   font.setWeight(QFont::Normal);
   return font;
+}
+
+// How far below a label's top its text must start for the baseline to lie where the form puts it:
+// the form hangs a label's text from the face's Windows ascent (usWinAscent), which is also the
+// ascent Qt gives a face unless the face's OS/2 table asks for its typographic line metrics.
+// Liberation Sans Narrow asks for them from Debian 13 on, and its typographic ascent is shorter:
+// the text then rose three rows, and the top of the dot on the i, as FreeType 2.14 draws it, fell
+// above the label and was cut off. A face with no OS/2 table keeps the ascent Qt gives it.
+int GapAboveText(const QFont& font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray os2 = raw.fontTable("OS/2");
+  constexpr qsizetype kWinAscent = 74;  // a big-endian uint16, in every version of the table
+  if (os2.size() < kWinAscent + 2) return 0;
+  const int winAscent = (static_cast<unsigned char>(os2[kWinAscent]) << 8) |
+                        static_cast<unsigned char>(os2[kWinAscent + 1]);
+  return qRound(winAscent * raw.pixelSize() / raw.unitsPerEm()) - QFontMetrics(font).ascent();
 }
 
 // A frame or a rule, drawn in its palette colour; it takes no input.
@@ -304,6 +321,9 @@ void frmMain::createControl(const ControlRow& entry) {
 
   widget->setObjectName(ToQString(entry.name));
   widget->setFont(FontOf(entry.font));
+  if (entry.kind == ControlKind::label) {
+    widget->setContentsMargins(0, GapAboveText(widget->font()), 0, 0);
+  }
   if (entry.kind != ControlKind::line && entry.kind != ControlKind::outlineRectangle) {
     widget->setGeometry(PixelRect(entry.place));
   }
