@@ -139,7 +139,11 @@ open_root() {
   rootfs=$scratch/$name
   mkdir "$rootfs"
   tar -C "$rootfs" --extract --file "$tarball" || cannot_run "the tarball $tarball does not unpack"
+  # The network's name server is slirp4netns's; the machine's name is known, as an installed
+  # machine's is (sudo looks it up).
   echo "nameserver 10.0.2.3" >"$rootfs/etc/resolv.conf"
+  [ -e "$rootfs/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' \
+    "$(hostname)" >"$rootfs/etc/hosts"
   # The holder keeps the namespaces alive; it ends with this script, however that ends.
   unshare --mount --net --propagation private tail --pid=$$ -f /dev/null &
   holder=$!
@@ -179,12 +183,14 @@ close_root() {
     for pid in /proc/[0-9]*; do
       pid=${pid#/proc/}
       [ "$pid" = "$holder" ] && continue
-      [ "$(readlink "/proc/$pid/ns/mnt" 2>/dev/null)" = "$ns" ] && kill -s "$signal" "$pid" 2>/dev/null
+      if [ "$(readlink "/proc/$pid/ns/mnt" 2>/dev/null)" = "$ns" ]; then
+        kill -s "$signal" "$pid" 2>/dev/null || true
+      fi
     done
     [ "$signal" = KILL ] || sleep 1
   done
-  kill "$holder" "$slirp" 2>/dev/null
-  wait "$holder" "$slirp" 2>/dev/null
+  kill "$holder" "$slirp" 2>/dev/null || true
+  wait "$holder" "$slirp" 2>/dev/null || true
   holder= slirp=
   rm -rf "$rootfs"
 }
@@ -217,7 +223,7 @@ as_user() {
 # setup NAME [sudo]: git from the archive, and for the user's root sudo and the user.
 setup() {
   local name=$1 extra=${2:-} started=$EPOCHSECONDS log=$output/setup-$1.log
-  say "== $release, setup of the $name root: apt-get update, upgrade, install git ${extra:+and $extra}"
+  say "== $release, setup of the $name's root: apt-get update, upgrade, install git${extra:+ and $extra}"
   open_root "$name"
   as_root sh -e -c "apt-get update -q
     DEBIAN_FRONTEND=noninteractive apt-get dist-upgrade -y -q
@@ -296,8 +302,8 @@ start_x_server() {
 }
 stop_x_server() {
   [ -n "$xserver" ] || return 0
-  kill "$xserver" 2>/dev/null
-  wait "$xserver" 2>/dev/null
+  kill "$xserver" 2>/dev/null || true
+  wait "$xserver" 2>/dev/null || true
   xserver=
 }
 
@@ -362,8 +368,8 @@ run_step() {
     sleep 0.1
   done
   if kill -0 "$program" 2>/dev/null; then
-    kill -KILL "$program"
-    wait "$program" 2>/dev/null
+    kill -KILL "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
     fail "$release $name: the program did not end within 10 s of its window being closed"
   else
     wait "$program" || status=$?
