@@ -79,7 +79,8 @@ done
 wanted() { [[ ",$steps," == *",$1,"* ]]; }
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "check-newcomer: needs root, for chroot, mounts and network namespaces (sudo bash $0 ...)" >&2
+  echo "check-newcomer: needs root, for chroot, mounts and network namespaces" \
+    "(sudo bash $0 ...)" >&2
   exit 2
 fi
 
@@ -142,8 +143,9 @@ open_root() {
   # The network's name server is slirp4netns's; the machine's name is known, as an installed
   # machine's is (sudo looks it up).
   echo "nameserver 10.0.2.3" >"$rootfs/etc/resolv.conf"
-  [ -e "$rootfs/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' \
-    "$(hostname)" >"$rootfs/etc/hosts"
+  [ -e "$rootfs/etc/hosts" ] ||
+    printf '%s\n' "127.0.0.1 localhost" "127.0.1.1 $(hostname)" "::1 localhost ip6-localhost" \
+      >"$rootfs/etc/hosts"
   # The holder keeps the namespaces alive; it ends with this script, however that ends.
   unshare --mount --net --propagation private tail --pid=$$ -f /dev/null &
   holder=$!
@@ -167,7 +169,8 @@ open_root() {
     mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
     mount -t tmpfs -o mode=755 tmpfs "$r/run"
     mkdir -m 1777 "$r/run/lock"
-    mount --bind "$r/tmp" /tmp' sh "$rootfs" || cannot_run "the root's file systems could not be mounted"
+    mount --bind "$r/tmp" /tmp' sh "$rootfs" ||
+    cannot_run "the root's file systems could not be mounted"
   # What is mounted there is seen only from inside the namespaces.
   in_ns cp "$scratch/bodymeasures.bundle" "$rootfs/tmp/" ||
     cannot_run "the clone's bundle cannot reach the root"
@@ -222,8 +225,10 @@ as_user() {
 
 # setup NAME [sudo]: git from the archive, and for the user's root sudo and the user.
 setup() {
-  local name=$1 extra=${2:-} started=$EPOCHSECONDS log=$output/setup-$1.log
-  say "== $release, setup of the $name's root: apt-get update, upgrade, install git${extra:+ and $extra}"
+  local name=$1 extra=${2:-} started=$EPOCHSECONDS log=$output/setup-$1.log whose=root
+  [ "$name" = root ] || whose="the user $newcomer"
+  say "== $release, setup: a fresh root for $whose (apt-get update, upgrade, install" \
+    "git${extra:+ and $extra})"
   open_root "$name"
   as_root sh -e -c "apt-get update -q
     DEBIAN_FRONTEND=noninteractive apt-get dist-upgrade -y -q
@@ -238,8 +243,8 @@ setup() {
       chmod 0440 /etc/sudoers.d/$newcomer" >>"$log" 2>&1 || cannot_run "the user could not be made"
     user_ids=$(as_root id -u "$newcomer"):$(as_root id -g "$newcomer")
     user_groups=$(as_root id -G "$newcomer" | tr ' ' ,)
-    as_user git -c advice.detachedHead=false clone -q /tmp/bodymeasures.bundle "/home/$newcomer/src" \
-      >>"$log" 2>&1 || cannot_run "the user could not clone the tree"
+    as_user git -c advice.detachedHead=false clone -q /tmp/bodymeasures.bundle \
+      "/home/$newcomer/src" >>"$log" 2>&1 || cannot_run "the user could not clone the tree"
   else
     as_root git -c advice.detachedHead=false clone -q /tmp/bodymeasures.bundle /root/src \
       >>"$log" 2>&1 || cannot_run "root could not clone the tree"
@@ -249,7 +254,9 @@ setup() {
     "(log: build-newcomer/$release/setup-$name.log)"
 }
 
-packages() { as_root dpkg-query -W -f='${Package}:${Architecture} ${Version} ${db:Status-Abbrev}\n'; }
+packages() {
+  as_root dpkg-query -W -f='${Package}:${Architecture} ${Version} ${db:Status-Abbrev}\n'
+}
 
 # test_step NAME WHO: the test command; WHO is root (as CI) or user.
 test_step() {
@@ -261,8 +268,8 @@ test_step() {
   before=$(packages)
   say "== $release, $name: bash scripts/test.sh, as $who in $home/src" \
     "(${session[*]:-no CI}, no display, no input)"
-  "as_$who" "${session[@]}" bash -c 'cd ~/src && exec bash scripts/test.sh' </dev/null >"$log" 2>&1 ||
-    status=$?
+  "as_$who" "${session[@]}" bash -c 'cd ~/src && exec bash scripts/test.sh' \
+    </dev/null >"$log" 2>&1 || status=$?
   if [ "$status" -eq 0 ]; then
     pass "$release $name: bash scripts/test.sh passed in $(took "$started")"
   else
@@ -332,7 +339,8 @@ run_step() {
     bash -c 'cd ~/src && exec bash scripts/run.sh' </dev/null >"$log" 2>&1 &
   program=$!
   # Installing and building come first: the window is looked for once the program runs.
-  while kill -0 "$program" 2>/dev/null && [ "$(cat "/proc/$program/comm" 2>/dev/null)" != bodymeasures ]; do
+  while kill -0 "$program" 2>/dev/null &&
+    [ "$(cat "/proc/$program/comm" 2>/dev/null)" != bodymeasures ]; do
     sleep 0.5
   done
   if ! kill -0 "$program" 2>/dev/null; then
@@ -398,7 +406,8 @@ check_faces() {
     grep -qx LiberationSansNarrow-Regular.ttf <<<"$faces"; then
     pass "$release $name: text drawn in $(tr '\n' ' ' <<<"$faces")"
   else
-    fail "$release $name: not drawn in Liberation Sans and its narrow face: $(tr '\n' ' ' <<<"$faces")"
+    fail "$release $name: not drawn in Liberation Sans and its narrow face:" \
+      "$(tr '\n' ' ' <<<"$faces")"
   fi
 }
 
@@ -409,7 +418,8 @@ owned_by_user() {
   if [ -z "$strangers" ]; then
     pass "$release $1: every file in the clone is $newcomer's"
   else
-    fail "$release $1: $(grep -c . <<<"$strangers") files in the clone are not $newcomer's, such as:"
+    fail "$release $1: $(grep -c . <<<"$strangers") files in the clone are not" \
+      "$newcomer's, such as:"
     head -n 20 <<<"$strangers" | sed 's/^/     /'
   fi
 }
@@ -438,7 +448,9 @@ if wanted user-run || wanted user-test; then
 fi
 
 if [ ${#failures[@]} -gt 0 ]; then
-  say "check-newcomer: $release FAILED: ${#failures[@]} checks, in $(took "$started_check")"
+  say "check-newcomer: $release FAILED ($steps): ${#failures[@]} failed, in" \
+    "$(took "$started_check"):"
+  printf '  %s\n' "${failures[@]}"
   exit 1
 fi
 say "check-newcomer: $release PASSED ($steps) in $(took "$started_check")"
