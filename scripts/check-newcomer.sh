@@ -268,8 +268,10 @@ test_step() {
   before=$(packages)
   say "== $release, $name: bash scripts/test.sh, as $who in $home/src" \
     "(${session[*]:-no CI}, no display, no input)"
+  # In the background, so that an interrupt is handled at once, not when the command is done.
   "as_$who" "${session[@]}" bash -c 'cd ~/src && exec bash scripts/test.sh' \
-    </dev/null >"$log" 2>&1 || status=$?
+    </dev/null >"$log" 2>&1 &
+  wait $! || status=$?
   if [ "$status" -eq 0 ]; then
     pass "$release $name: bash scripts/test.sh passed in $(took "$started")"
   else
