@@ -11,13 +11,15 @@ gives more. It prints one line per finding and exits 0 when the window passed, 1
 `display-bmi` types a weight and a height into their boxes and clicks Display BMI, as a user does,
 with the keyboard and the pointer of the XTest extension; the controls are found, and the index is
 read, through the accessibility bus (the program must have joined it). `close` asks the window to
-close, as the close box does.
+close, as the close box does. `screenshot` writes the window's client area to a PNG file.
 """
 
 import argparse
 import os
+import struct
 import sys
 import time
+import zlib
 
 from Xlib import X, XK, Xatom, display, error
 from Xlib.ext import xtest
@@ -60,7 +62,17 @@ def alive(pid):
         return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
 
 
-def wait(dpy, pid, size, timeout):
+def title_of(dpy, window):
+    """The title as the desktop shows it: _NET_WM_NAME in UTF-8, else WM_NAME."""
+    name = window.get_full_property(dpy.intern_atom("_NET_WM_NAME"),
+                                    dpy.intern_atom("UTF8_STRING"))
+    if name and name.value:
+        value = name.value
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+    return window.get_wm_name() or "(no title)"
+
+
+def wait(dpy, pid, size, timeout, want_title=None):
     want_width, want_height = (int(n) for n in size.split("x"))
     deadline = time.monotonic() + timeout
 
@@ -78,11 +90,14 @@ def wait(dpy, pid, size, timeout):
         else:
             time.sleep(0.05)
 
-    title = window.get_wm_name() or "(no title)"
+    title = title_of(dpy, window)
     geometry = window.get_geometry()
     shown = f"{geometry.width}x{geometry.height}"
     if (geometry.width, geometry.height) != (want_width, want_height):
         print(f'FAIL: window "{title}" mapped with a {shown} client area, not {size}')
+        return 1
+    if want_title is not None and title != want_title:
+        print(f'FAIL: the window mapped is named "{title}", not "{want_title}"')
         return 1
     print(f'pass: window "{title}" mapped with a {shown} client area')
 
@@ -199,6 +214,39 @@ def close(dpy, pid):
     return 0
 
 
+def screenshot(dpy, pid, path):
+    windows = program_windows(dpy, pid)
+    if not windows:
+        print("FAIL: the program has no mapped window to take a picture of")
+        return 1
+    geometry = windows[0].get_geometry()
+    width, height = geometry.width, geometry.height
+    image = windows[0].get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    if image.depth not in (24, 32):
+        print(f"FAIL: a picture of a window of depth {image.depth} is not written")
+        return 1
+    # ZPixmap at depth 24 is four bytes a pixel, blue first; PNG wants red, green and blue.
+    data, stride = image.data, width * 4
+    rows = []
+    for y in range(height):
+        pixels = data[y * stride : (y + 1) * stride]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::4], pixels[1::4], pixels[0::4]
+        rows.append(b"\0" + bytes(rgb))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, "wb") as picture:
+        picture.write(b"\x89PNG\r\n\x1a\n")
+        picture.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        picture.write(chunk(b"IDAT", zlib.compress(b"".join(rows), 9)))
+        picture.write(chunk(b"IEND", b""))
+    print(f"pass: the window's {width}x{height} picture is in {path}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--display", required=True)
@@ -207,16 +255,21 @@ def main():
     wait_parser = commands.add_parser("wait")
     wait_parser.add_argument("--size", required=True, help="WIDTHxHEIGHT of the client area")
     wait_parser.add_argument("--timeout", type=float, default=30, help="seconds")
+    wait_parser.add_argument("--title", help="the title the window must have")
     bmi_parser = commands.add_parser("display-bmi")
     bmi_parser.add_argument("--timeout", type=float, default=15, help="seconds for each step")
     commands.add_parser("close")
+    screenshot_parser = commands.add_parser("screenshot")
+    screenshot_parser.add_argument("--output", required=True, help="the PNG file to write")
     arguments = parser.parse_args()
     dpy = display.Display(arguments.display)
     if arguments.command == "close":
         return close(dpy, arguments.pid)
     if arguments.command == "display-bmi":
         return display_bmi(dpy, arguments.pid, arguments.timeout)
-    return wait(dpy, arguments.pid, arguments.size, arguments.timeout)
+    if arguments.command == "screenshot":
+        return screenshot(dpy, arguments.pid, arguments.output)
+    return wait(dpy, arguments.pid, arguments.size, arguments.timeout, arguments.title)
 
 
 if __name__ == "__main__":

@@ -29,20 +29,33 @@ install_missing_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -q
   local chosen=()
-  for line in "${missing[@]}"; do
-    read -ra names <<<"${line//|/ }"
-    local package=
-    for name in "${names[@]}"; do
-      apt-cache policy "$name" 2>/dev/null | grep -q '^ *Candidate: [^(]' && package=$name && break
-    done
-    chosen+=("${package:-${names[0]}}")
-  done
+  for line in "${missing[@]}"; do chosen+=("$(first_in_archive "$line")"); done
   echo "Installing ${chosen[*]}"
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${chosen[@]}"
 }
 
+# A producer's whole answer is taken before it is looked at, never piped into a reader that stops at
+# its first match: grep -q leaves, the producer dies of SIGPIPE on its next write, and under
+# pipefail the match counts as a failure.
 is_installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+  local status
+  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 1
+  [[ $status == *"install ok installed"* ]]
+}
+
+# first_in_archive "a | b": the first name that this release's archive has a version of, or else the
+# first name, so that apt-get says which one it cannot find.
+first_in_archive() {
+  local name names policy
+  read -ra names <<<"${1//|/ }"
+  for name in "${names[@]}"; do
+    policy=$(apt-cache policy "$name" 2>/dev/null) || continue
+    if grep -q '^ *Candidate: [^(]' <<<"$policy"; then
+      echo "$name"
+      return
+    fi
+  done
+  echo "${names[0]}"
 }
 
 # configure_and_build PRESET: the presets live in CMakePresets.json.

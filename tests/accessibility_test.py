@@ -17,6 +17,7 @@ import unittest
 import warnings
 
 import pyatspi
+from gi.repository import GLib
 
 # pyatspi calls parts of libatspi that libatspi itself has deprecated; that is no news to us.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -128,8 +129,13 @@ class AccessibilityTest(unittest.TestCase):
     def top_level(self, name, role):
         self.application.clearCache()
         for child in self.application:
-            if child is not None and child.name == name and child.getRole() == role:
-                return child
+            try:
+                if child is not None and child.name == name and child.getRole() == role:
+                    return child
+            except GLib.GError:
+                # A window that closed between the list and the question, as a message box does
+                # just after its button is pressed: it is gone.
+                continue
         return None
 
     def controls(self, role):

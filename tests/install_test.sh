@@ -30,7 +30,10 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Icon)" = "$id" ] || fail "the entry does not name the installed icon"
 grep -q "<svg" "$icon" || fail "the icon is not an SVG image"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo does not give $version"
-readelf -d "$usr/bin/bodymeasures" | grep -q -e RPATH -e RUNPATH && fail "the program has a run path"
+# Read whole before grep looks: grep -q leaving at a match would kill readelf with SIGPIPE, and
+# under pipefail the run path found would count as none.
+dynamic=$(readelf -d "$usr/bin/bodymeasures")
+grep -q -e RPATH -e RUNPATH <<<"$dynamic" && fail "the program has a run path"
 
 # Warnings and hints count as failures too: a valid entry makes the validator say nothing.
 report=$(desktop-file-validate "$desktop" 2>&1) || true

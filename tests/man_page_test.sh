@@ -12,6 +12,9 @@ render() {
 }
 warnings=$(render 2>&1 >/dev/null) || { echo "FAIL: man cannot render $page: $warnings"; exit 1; }
 [ -z "$warnings" ] || { echo "FAIL: rendering $page warns:"; echo "$warnings"; exit 1; }
-LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" | grep -q '^ *bodymeasures - ' ||
+# The page read whole first: grep -q leaving at the NAME line would kill man with SIGPIPE while it
+# still writes, and under pipefail a page that has the line would fail.
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page")
+grep -q '^ *bodymeasures - ' <<<"$text" ||
   { echo "FAIL: $page has no NAME line for bodymeasures"; exit 1; }
 echo "renders cleanly"
