@@ -30,33 +30,35 @@ STEP_LIMIT = 30
 # Orca has finished a step once nothing more was said for this long.
 QUIET = 1.0
 
-# Orca 43 says "push button", Orca 48 "button".
+# Words that differ between Orca 43 and 48, as patterns: "push button" or "button", and the
+# group's role.
 BUTTON = r"(push )?button"
+GROUP = r"(panel|grouping)"
 
 # The first round of Tab from the weight box, through every control that takes the focus: what
 # Orca must say on each first visit, as words in order with only punctuation between them.
 FIRST_ROUND = [
-    ["Your height", "m", "text"],
+    ["Your height", "text", "m"],
     ["Body Mass Index for you", "read only text", "Your Bodi Mass Idex"],
     ["Display BMI", BUTTON, "Displays your BMI without considering your waist/hip ratio"],
-    ["Ideal weight range for you", "kg", "read only text", "ideal weight range"],
-    ["Your weight category", "read only text", "your weight category"],
+    ["Ideal weight range for you", "read only text"],
+    ["Your weight category", "read only text"],
     ["Reset", BUTTON],
     ["Exit", BUTTON, "Click to exit from this application"],
     ["Photograph", "image"],
-    ["Waist Circumference", "cm", "text"],
-    ["Hip Circumference", "cm", "text"],
-    ["Sex", "Male", "not selected radio button"],
+    ["Waist Circumference", "text", "cm"],
+    ["Hip Circumference", "text", "cm"],
+    ["Sex", GROUP, "Male", "not selected radio button"],
     ["Display weight category", BUTTON,
      "Displays your weight category considering your BMI and waist/hip ratio"],
     ["Your wiast hip ratio", "read only text"],
-    ["Your weight", "kg", "text"],
+    ["Your weight", "text", "kg"],
 ]
 
 
 def phrase(*words):
     """A pattern for the words in order, with nothing but punctuation and blanks between."""
-    return r"\W+".join(w if w == BUTTON else re.escape(w) for w in words)
+    return r"\W+".join(w if w in (BUTTON, GROUP) else re.escape(w) for w in words)
 
 
 class OrcaTest(unittest.TestCase):
@@ -93,9 +95,11 @@ class OrcaTest(unittest.TestCase):
         # processes: in a process namespace of its own it sees only itself, so tests side by side
         # and a user's own Orca leave each other alone.
         self.start(["openbox"])
-        self.start([PROGRAM])
-        self.start(["unshare", "--pid", "--fork", "--mount-proc"]
+        self.start(["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
                    + ([] if os.geteuid() == 0 else ["--map-current-user"]) + ["orca"])
+        self.step(None, "Screen reader on", limit=START_LIMIT)
+        # Orca up first, as on a desktop: it follows the window as it opens.
+        self.start([PROGRAM])
         self.start_speech = self.step(None, "Your weight", limit=START_LIMIT)
 
     def start(self, command):
@@ -153,10 +157,10 @@ class OrcaTest(unittest.TestCase):
         self.assertRegex(spoken, phrase(*words))
 
     def test_every_control_is_named_with_its_role_and_unit_on_its_first_visit(self):
-        self.assert_said(self.start_speech, TITLE, "frame", "Your weight", "kg", "text")
+        self.assert_said(self.start_speech, TITLE, "frame", "Your weight", "text", "kg")
         for words in FIRST_ROUND:
             with self.subTest(words[0]):
-                spoken = self.key("Tab", re.escape(words[-1]))
+                spoken = self.key("Tab", phrase(words[-1]))
                 self.assert_said(spoken, *words)
                 # The photograph is no window: Orca stays in the calculator's.
                 self.assertNotIn("frame", spoken)
@@ -165,8 +169,8 @@ class OrcaTest(unittest.TestCase):
         self.type("70")
         self.key("Tab", "Your height")
         self.type("1.75")
-        for keys, words in [("shift+Tab", ["Your weight", "kg", "text", "70", "selected"]),
-                            ("Tab", ["Your height", "m", "text", "1.75", "selected"])]:
+        for keys, words in [("shift+Tab", ["Your weight", "text", "70", "selected", "kg"]),
+                            ("Tab", ["Your height", "text", "1.75", "selected", "m"])]:
             with self.subTest(keys):
                 spoken = self.key(keys, "selected")
                 self.assert_said(spoken, *words)

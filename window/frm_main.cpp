@@ -262,8 +262,13 @@ frmMain::frmMain(QWidget* parent)
     text->setBuddy(edit);
     const auto index = std::ranges::find(boxes_, edit) - boxes_.begin();
     labels_[index] = text->text();
-    if (!unit.empty()) units_[index] = " " + findChild<QLabel*>(ToQString(unit))->text();
-    edit->setAccessibleName(unit.empty() ? labels_[index] : labels_[index] + "," + units_[index]);
+    edit->setAccessibleName(text->text());
+    if (!unit.empty()) {
+      units_[index] = " " + findChild<QLabel*>(ToQString(unit))->text();
+      // Orca names a box by its label alone; where no tooltip describes the box, it says the
+      // unit after the box's role.
+      if (edit->toolTip().isEmpty()) edit->setAccessibleDescription(units_[index].trimmed());
+    }
   }
   optionsGroup_->setAccessibleName(findChild<QLabel*>(ToQString(kOptionsLabel))->text());
   connectButtons();
