@@ -30,10 +30,10 @@ STEP_LIMIT = 30
 # Orca has finished a step once nothing more was said for this long.
 QUIET = 1.0
 
-# Words that differ between Orca 43 and 48, as patterns: "push button" or "button", and the
-# group's role.
+# Words that differ between Orca 43 and 48, as patterns: "push button" or "button"; the group's
+# role, after which Orca 48 names the radio buttons' group once more.
 BUTTON = r"(push )?button"
-GROUP = r"(panel|grouping)"
+GROUP = r"panel(\W+Sex)?"
 
 # The first round of Tab from the weight box, through every control that takes the focus: what
 # Orca must say on each first visit, as words in order with only punctuation between them.
@@ -172,9 +172,13 @@ class OrcaTest(unittest.TestCase):
         for keys, words in [("shift+Tab", ["Your weight", "text", "70", "selected", "kg"]),
                             ("Tab", ["Your height", "text", "1.75", "selected", "m"])]:
             with self.subTest(keys):
-                spoken = self.key(keys, "selected")
+                spoken = self.key(keys, words[-1] + r"\W*$")
                 self.assert_said(spoken, *words)
-                self.assertEqual(spoken.count("selected"), 1, spoken)
+                # Qt 6.4 reports the selection before the focus, and Orca 43 speaks it before it
+                # names the box; from the name on, the text is said once.
+                self.assertEqual(spoken[spoken.index(words[0]):].count("selected"), 1, spoken)
+                if announces():
+                    self.assertEqual(spoken.count("selected"), 1, spoken)
 
     def test_the_results_of_each_calculation_reach_the_user(self):
         index = ["Body Mass Index for you", "22.8571428571429"]
@@ -203,6 +207,7 @@ class OrcaTest(unittest.TestCase):
         self.type("100")
         self.key("Tab", "Male")
         self.key("Down", "Female")
+        self.key("space", r"(?<!not )selected")
         self.key("Tab", "Display weight category")
         if announces():
             spoken = self.key("space", "0.8")

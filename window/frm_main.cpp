@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "window/actions.h"
+#include "window/box_accessible.h"
 #include "window/legible_colour.h"
 #include "window/locale_conventions.h"
 
@@ -222,6 +223,10 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
     return new QAccessibleWidget(group, QAccessible::Grouping);
   if (auto* picture = dynamic_cast<PictureStrip*>(object))
     return new QAccessibleWidget(picture, QAccessible::Graphic);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  if (auto* box = qobject_cast<QLineEdit*>(object); box && box->parentWidget() == box->window())
+    return new BoxAccessible(box);
+#endif
   return nullptr;
 }
 
