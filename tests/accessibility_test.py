@@ -55,14 +55,14 @@ BUTTONS = {
 }
 
 # Each text box by its label, described by its tooltip: only three of the results have one, and
-# the first ends in a blank. A box with a unit and no tooltip is described by its unit.
+# the first ends in a blank. A box with a unit is described by its unit instead.
 TEXT_BOX_TOOLTIPS = {
     "Your weight": "kg",
     "Your height": "m",
     "Waist Circumference": "cm",
     "Hip Circumference": "cm",
     "Body Mass Index for you": "Your Bodi Mass Idex ",
-    "Ideal weight range for you": "ideal weight range",
+    "Ideal weight range for you": "kg",
     "Your weight category": "your weight category",
     "Your wiast hip ratio": "",
 }

@@ -41,7 +41,7 @@ FIRST_ROUND = [
     ["Your height", "text", "m"],
     ["Body Mass Index for you", "read only text", "Your Bodi Mass Idex"],
     ["Display BMI", BUTTON, "Displays your BMI without considering your waist/hip ratio"],
-    ["Ideal weight range for you", "read only text"],
+    ["Ideal weight range for you", "read only text", "kg"],
     ["Your weight category", "read only text"],
     ["Reset", BUTTON],
     ["Exit", BUTTON, "Click to exit from this application"],

@@ -416,7 +416,6 @@ TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
   };
   const Case cases[] = {
       {"txtAnswer", "Your Bodi Mass Idex "},
-      {"txtRange", "ideal weight range"},
       {"txtIdeal", "your weight category"},
       {"Command1", "Displays your BMI without considering your waist/hip ratio"},
       {"cmdWeight", "Displays your weight category considering your BMI and waist/hip ratio"},
@@ -432,13 +431,22 @@ TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
         c.tooltip)
         << c.control;
   }
-  // Where no tooltip describes a box, its unit does.
-  for (const auto& [box, unit] : {std::pair{"txtWeight", "kg"},
-                                  {"txtHeight", "m"},
-                                  {"txtWaist", "cm"},
-                                  {"txtHip", "cm"},
-                                  {"txtWhr", ""}}) {
-    EXPECT_EQ(control(box)->toolTip(), "") << box;
+  // A box with a unit is described by it, whatever its tooltip.
+  struct Unit {
+    const char* box;
+    const char* tooltip;
+    const char* unit;
+  };
+  const Unit units[] = {
+      {"txtWeight", "", "kg"},
+      {"txtHeight", "", "m"},
+      {"txtWaist", "", "cm"},
+      {"txtHip", "", "cm"},
+      {"txtRange", "ideal weight range", "kg"},
+      {"txtWhr", "", ""},
+  };
+  for (const auto& [box, tooltip, unit] : units) {
+    EXPECT_EQ(control(box)->toolTip(), tooltip) << box;
     EXPECT_EQ(QAccessible::queryAccessibleInterface(control(box))->text(QAccessible::Description),
               unit)
         << box;

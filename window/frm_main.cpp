@@ -270,9 +270,10 @@ frmMain::frmMain(QWidget* parent)
     edit->setAccessibleName(text->text());
     if (!unit.empty()) {
       units_[index] = " " + findChild<QLabel*>(ToQString(unit))->text();
-      // Orca names a box by its label alone; where no tooltip describes the box, it says the
-      // unit after the box's role.
-      if (edit->toolTip().isEmpty()) edit->setAccessibleDescription(units_[index].trimmed());
+      // Orca names a box by its label alone, and says its description after its role: a box's
+      // unit describes it, the range's too, whose tooltip only repeats its label (and Orca
+      // leaves out a description its label already says).
+      edit->setAccessibleDescription(units_[index].trimmed());
     }
   }
   optionsGroup_->setAccessibleName(findChild<QLabel*>(ToQString(kOptionsLabel))->text());
