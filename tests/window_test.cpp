@@ -93,7 +93,9 @@ TEST_F(WindowTest, ClientAreaAndEveryControlSitWhereTheLayoutPutsThem) {
     ASSERT_NE(widget, nullptr) << entry.name;
     const std::optional<QRect> placed = PlacedPixels(entry.name);
     ASSERT_TRUE(placed) << entry.name << " has no place of reference";
-    EXPECT_EQ(widget->geometry(), *placed) << entry.name;
+    // In the window's coordinates: the option buttons sit in their group.
+    EXPECT_EQ(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), *placed)
+        << entry.name;
   }
 }
 
@@ -417,6 +419,12 @@ TEST_F(WindowTest, ScreenReadersGetEachBoxsLabel) {
     EXPECT_EQ(control<QLabel>(c.label)->buddy(), box(c.box)) << c.box;
   }
   EXPECT_EQ(control("Picture3")->accessibleName(), "Photograph");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(control("Picture3"))->role(),
+            QAccessible::Graphic);
+  QWidget* group = control("Male")->parentWidget();
+  EXPECT_EQ(control("Female")->parentWidget(), group);
+  EXPECT_EQ(group->accessibleName(), "Sex");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(group)->role(), QAccessible::Grouping);
 }
 
 // What the pointer's tooltip says, and what a screen reader reads as a button's description.
@@ -427,13 +435,11 @@ TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
   };
   const Case cases[] = {
       {"txtAnswer", "Your Bodi Mass Idex "},
-      {"txtRange", "ideal weight range"},
       {"txtIdeal", "your weight category"},
       {"Command1", "Displays your BMI without considering your waist/hip ratio"},
       {"cmdWeight", "Displays your weight category considering your BMI and waist/hip ratio"},
       {"Command2", ""},
       {"Command3", "Click to exit from this application"},
-      {"txtWeight", ""},
       {"Label9", ""},
   };
   for (const Case& c : cases) {
@@ -443,6 +449,26 @@ TEST_F(WindowTest, TooltipsAndButtonDescriptionsAreTheForms) {
         QAccessible::queryAccessibleInterface(control(c.control))->text(QAccessible::Description),
         c.tooltip)
         << c.control;
+  }
+  // A box with a unit is described by it, whatever its tooltip.
+  struct Unit {
+    const char* box;
+    const char* tooltip;
+    const char* unit;
+  };
+  const Unit units[] = {
+      {"txtWeight", "", "kg"},
+      {"txtHeight", "", "m"},
+      {"txtWaist", "", "cm"},
+      {"txtHip", "", "cm"},
+      {"txtRange", "ideal weight range", "kg"},
+      {"txtWhr", "", ""},
+  };
+  for (const auto& [box, tooltip, unit] : units) {
+    EXPECT_EQ(control(box)->toolTip(), tooltip) << box;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control(box))->text(QAccessible::Description),
+              unit)
+        << box;
   }
 }
 

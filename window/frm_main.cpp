@@ -3,6 +3,7 @@
 
 #include "window/frm_main.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "window/actions.h"
+#include "window/box_accessible.h"
 #include "window/legible_colour.h"
 #include "window/locale_conventions.h"
 
@@ -221,10 +223,28 @@ class CommandButton : public QPushButton {
   }
 };
 
-// A plain QWidget reads to a screen reader as a filler; the calculator's window is a window.
-QAccessibleInterface* AccessibleWindow(const QString&, QObject* object) {
-  auto* window = dynamic_cast<frmMain*>(object);
-  return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+// The two option buttons, drawn as before, inside one widget that a screen reader hears as their
+// group.
+class OptionsGroup : public QWidget {
+ public:
+  using QWidget::QWidget;
+};
+
+// A plain QWidget reads to a screen reader as a filler; the calculator's window is a window and
+// the option buttons' parent their group. A QFrame reads as a frame, which Orca 43 takes for a
+// window of its own that the focus left the calculator for; the photograph is a picture.
+QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
+  if (auto* window = dynamic_cast<frmMain*>(object))
+    return new QAccessibleWidget(window, QAccessible::Window);
+  if (auto* group = dynamic_cast<OptionsGroup*>(object))
+    return new QAccessibleWidget(group, QAccessible::Grouping);
+  if (auto* picture = dynamic_cast<PictureStrip*>(object))
+    return new QAccessibleWidget(picture, QAccessible::Graphic);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  if (auto* box = qobject_cast<QLineEdit*>(object); box && box->parentWidget() == box->window())
+    return new BoxAccessible(box);
+#endif
+  return nullptr;
 }
 
 bool TakesFocus(ControlKind kind) {
@@ -240,7 +260,7 @@ frmMain::frmMain(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       conventions_(ConventionsOf(QLocale::system())) {
   InitialiseResources();
-  QAccessible::installFactory(AccessibleWindow);  // once: a factory already there is kept as is
+  QAccessible::installFactory(AccessibleControl);  // once: a factory already there is kept as is
   setObjectName("frmMain");
   setWindowTitle(kApplicationTitle);
   setFont(FontOf(FontFace::window));
@@ -258,12 +278,22 @@ frmMain::frmMain(QWidget* parent)
   QApplication::setFont(font());
   for (const ControlRow& entry : Layout()) createControl(entry);
   QApplication::setFont(desktopFont);
-  for (const auto& [label, box] : BoxLabels()) {
+  for (const auto& [label, box, unit] : BoxLabels()) {
     auto* text = findChild<QLabel*>(ToQString(label));
     auto* edit = findChild<QLineEdit*>(ToQString(box));
     text->setBuddy(edit);
+    const auto index = std::ranges::find(boxes_, edit) - boxes_.begin();
+    labels_[index] = text->text();
     edit->setAccessibleName(text->text());
+    if (!unit.empty()) {
+      units_[index] = " " + findChild<QLabel*>(ToQString(unit))->text();
+      // Orca names a box by its label alone, and says its description after its role: a box's
+      // unit describes it, the range's too, whose tooltip only repeats its label (and Orca
+      // leaves out a description its label already says).
+      edit->setAccessibleDescription(units_[index].trimmed());
+    }
   }
+  optionsGroup_->setAccessibleName(findChild<QLabel*>(ToQString(kOptionsLabel))->text());
   connectButtons();
   createTabOrder();
   boxes_[static_cast<int>(Box::txtWeight)]->setFocus();
@@ -283,6 +313,10 @@ void frmMain::createControl(const ControlRow& entry) {
     case ControlKind::readOnlyTextBox: {
       auto* edit = new QLineEdit(this);
       edit->setReadOnly(entry.kind == ControlKind::readOnlyTextBox);
+      // A line edit reports its first caret position however it gets it: on a box's first focus
+      // that report comes before the focus, and Orca 43 then moves to the box without naming it.
+      // Reported now, the caret has not moved when the focus comes.
+      edit->setCursorPosition(0);
       const auto named =
           std::ranges::find(kBoxNames, entry.name, &std::pair<std::string_view, Box>::first);
       // A box the surface has no name for is a mistake in the table: stop before writing past it.
@@ -293,7 +327,7 @@ void frmMain::createControl(const ControlRow& entry) {
       break;
     }
     case ControlKind::optionButton: {
-      auto* option = new QRadioButton(text, this);
+      auto* option = new QRadioButton(text, optionsGroup());
       options_[entry.name == "Male" ? 0 : 1] = option;
       sexGroup_.addButton(option);
       widget = option;
@@ -325,7 +359,9 @@ void frmMain::createControl(const ControlRow& entry) {
     widget->setContentsMargins(0, GapAboveText(widget->font()), 0, 0);
   }
   if (entry.kind != ControlKind::line && entry.kind != ControlKind::outlineRectangle) {
-    widget->setGeometry(PixelRect(entry.place));
+    const QRect place = PixelRect(entry.place);
+    widget->setGeometry(
+        QRect(widget->parentWidget()->mapFrom(this, place.topLeft()), place.size()));
   }
   if (!entry.tooltip.empty()) widget->setToolTip(ToQString(entry.tooltip));
   if (entry.background != SystemColour::none) {
@@ -336,6 +372,19 @@ void frmMain::createControl(const ControlRow& entry) {
     fixedColours_.push_back({widget, QColor::fromRgb(*entry.textRgb)});
     showFixedColour(fixedColours_.back());
   }
+}
+
+// Just around the option buttons, so that it takes no click meant for a control beside them.
+QWidget* frmMain::optionsGroup() {
+  if (optionsGroup_) return optionsGroup_;
+  QRect around;
+  for (const ControlRow& entry : Layout()) {
+    if (entry.kind == ControlKind::optionButton) around |= PixelRect(entry.place);
+  }
+  optionsGroup_ = new OptionsGroup(this);
+  optionsGroup_->setObjectName("optionsGroup");
+  optionsGroup_->setGeometry(around);
+  return optionsGroup_;
 }
 
 // The widget's background is the window's, or its own role's colour in the window's palette.
@@ -361,10 +410,33 @@ void frmMain::connectButtons() {
   const auto onClick = [this](const char* name, auto action) {
     connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, action);
   };
-  onClick("Command1", [this] { DisplayBmi(*this, state_, conventions_); });
-  onClick("cmdWeight", [this] { DisplayWeightCategory(*this, state_, conventions_); });
+  onClick("Command1", [this] {
+    written_ = {};
+    DisplayBmi(*this, state_, conventions_);
+    announceWritten();
+  });
+  onClick("cmdWeight", [this] {
+    written_ = {};
+    DisplayWeightCategory(*this, state_, conventions_);
+    announceWritten();
+  });
   onClick("Command2", [this] { Reset(*this); });
   onClick("Command3", [this] { Exit(*this); });
+}
+
+// The results change where the focus is not, and a screen reader says nothing of them by itself.
+// Qt 6.4 has no announcement: there the README gives the one step to them.
+void frmMain::announceWritten() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QStringList results;
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    if (written_[i] && !boxes_[i]->text().isEmpty())
+      results << labels_[i] + " " + boxes_[i]->text() + units_[i];
+  }
+  if (results.isEmpty()) return;
+  QAccessibleAnnouncementEvent announcement(this, results.join(". "));
+  QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void frmMain::createTabOrder() {
@@ -386,6 +458,7 @@ std::string frmMain::GetText(Box box) const {
 void frmMain::SetText(Box box, std::string_view text) {
   QLineEdit* edit = boxes_[static_cast<int>(box)];
   edit->setText(ToQString(text));
+  written_[static_cast<int>(box)] = true;
   // Show a long result from its first digit, as a reader expects.
   edit->setCursorPosition(0);
 }

@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QColor>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -48,11 +49,19 @@ class frmMain : public QWidget, public WindowSurface {
   void createControl(const ControlRow& entry);
   void connectButtons();
   void createTabOrder();
+  QWidget* optionsGroup();
+  void announceWritten();
   void showFixedColour(const FixedColour& fixed);
 
   WindowState state_;
   NumberConventions conventions_;
   std::array<QLineEdit*, 8> boxes_{};
+  // Each box's label and unit (with its leading blank), as a screen reader says its result.
+  std::array<QString, 8> labels_;
+  std::array<QString, 8> units_;
+  // The boxes the running action wrote.
+  std::array<bool, 8> written_{};
+  QWidget* optionsGroup_ = nullptr;
   std::array<QRadioButton*, 2> options_{};
   QButtonGroup sexGroup_;
   std::vector<FixedColour> fixedColours_;

@@ -67,10 +67,15 @@ constexpr ControlRow kLayout[] = {
 // clang-format on
 
 constexpr LabelFor kBoxLabels[] = {
-    {"Label9", "txtWeight"}, {"Label1", "txtHeight"}, {"Label7", "txtWaist"}, {"Label8", "txtHip"},
-    {"Label3", "txtAnswer"}, {"Label4", "txtRange"},  {"Label6", "txtIdeal"}, {"Label14", "txtWhr"},
+    {"Label9", "txtWeight", "Label2"},
+    {"Label1", "txtHeight", "Label10"},
+    {"Label7", "txtWaist", "Label11"},
+    {"Label8", "txtHip", "Label12"},
+    {"Label3", "txtAnswer"},
+    {"Label4", "txtRange", "Label19"},
+    {"Label6", "txtIdeal"},
+    {"Label14", "txtWhr"},
 };
-
 }  // namespace
 
 std::span<const ControlRow> Layout() { return kLayout; }

@@ -66,11 +66,16 @@ struct ControlRow {
 // Frames and lines come first so that they lie beneath everything drawn over them.
 std::span<const ControlRow> Layout();
 
-// Which label names which box, for the screen reader and for the label's mnemonic buddy.
+// Which label names which box, for the screen reader and for the label's mnemonic buddy, and the
+// label beside it that gives its unit, if any: a screen reader hears the unit in the box's name.
 struct LabelFor {
   std::string_view label;
   std::string_view box;
+  std::string_view unit = {};
 };
 std::span<const LabelFor> BoxLabels();
+
+// The label that names the two option buttons as one group.
+inline constexpr std::string_view kOptionsLabel = "Label13";
 
 }  // namespace bodymeasures

@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The real program as a blind user meets it: Orca, the screen reader Debian ships, with its
+default settings, the window worked by the keyboard alone, and what Orca says at each step.
+
+Orca speaks through speech-dispatcher, here given no audio device: its generic module appends
+each utterance to a file, which is what a user would have heard. Run under xvfb-run and
+session_bus.sh, which give the program, the window manager and Orca a screen and a session bus
+of their own.
+Usage: orca_test.py PROGRAM QT_VERSION
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+QT_VERSION = None
+TITLE = "Body Mass Index Calculator"
+
+# Hang guards, long enough for the sanitizer build on loaded cores; never a timing assertion.
+START_LIMIT = 90
+STEP_LIMIT = 30
+# Orca has finished a step once nothing more was said for this long.
+QUIET = 1.0
+
+# Words that differ between Orca 43 and 48, as patterns: "push button" or "button"; the group's
+# role, after which Orca 48 names the radio buttons' group once more.
+BUTTON = r"(push )?button"
+GROUP = r"panel(\W+Sex)?"
+
+# The first round of Tab from the weight box, through every control that takes the focus: what
+# Orca must say on each first visit, as words in order with only punctuation between them.
+FIRST_ROUND = [
+    ["Your height", "text", "m"],
+    ["Body Mass Index for you", "read only text", "Your Bodi Mass Idex"],
+    ["Display BMI", BUTTON, "Displays your BMI without considering your waist/hip ratio"],
+    ["Ideal weight range for you", "read only text", "kg"],
+    ["Your weight category", "read only text"],
+    ["Reset", BUTTON],
+    ["Exit", BUTTON, "Click to exit from this application"],
+    ["Photograph", "image"],
+    ["Waist Circumference", "text", "cm"],
+    ["Hip Circumference", "text", "cm"],
+    ["Sex", GROUP, "Male", "not selected radio button"],
+    ["Display weight category", BUTTON,
+     "Displays your weight category considering your BMI and waist/hip ratio"],
+    ["Your wiast hip ratio", "read only text"],
+    ["Your weight", "text", "kg"],
+]
+
+
+def phrase(*words):
+    """A pattern for the words in order, with nothing but punctuation and blanks between."""
+    return r"\W+".join(w if w in (BUTTON, GROUP) else re.escape(w) for w in words)
+
+
+class OrcaTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="orca-test.")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        self.speech = os.path.join(self.folder, "speech.txt")
+        open(self.speech, "w").close()
+        home = os.path.join(self.folder, "home")
+        config = os.path.join(home, ".config")
+        modules = os.path.join(config, "speech-dispatcher", "modules")
+        os.makedirs(modules)
+        # Only the generic module, which runs a command for each utterance; it still opens an
+        # audio output, and libao's null driver is one that needs no device.
+        with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as conf:
+            conf.write('AddModule "file" "sd_generic" "file.conf"\n'
+                       'DefaultModule file\n'
+                       'AudioOutputMethod "libao"\n')
+        with open(os.path.join(modules, "file.conf"), "w") as conf:
+            conf.write("GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> "
+                       + self.speech + '"\n'
+                       'GenericLanguage "en" "en" "utf-8"\n'
+                       'AddVoice "en" "MALE1" "file"\n')
+        with open(os.path.join(home, ".libao"), "w") as conf:
+            conf.write("default_driver=null\n")
+        # Orca's settings, speech-dispatcher's configuration and their caches in a home of their
+        # own: Orca's defaults, whatever the user's are.
+        self.env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config,
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                        LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        # Orca only starts where it sees itself nowhere else, and it looks among all the user's
+        # processes: in a process namespace of its own it sees only itself, so tests side by side
+        # and a user's own Orca leave each other alone.
+        self.start(["openbox"])
+        self.start(["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+                   + ([] if os.geteuid() == 0 else ["--map-current-user"]) + ["orca"])
+        self.step(None, "Screen reader on", limit=START_LIMIT)
+        # Orca up first, as on a desktop: it follows the window as it opens.
+        self.start([PROGRAM])
+        self.start_speech = self.step(None, "Your weight", limit=START_LIMIT)
+
+    def start(self, command):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+
+        def end():
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+            process.wait()
+        self.addCleanup(end)
+        return process
+
+    @staticmethod
+    def wait_for(condition, limit):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if condition():
+                return True
+            time.sleep(0.1)
+        return False
+
+    def said(self):
+        with open(self.speech, encoding="utf-8") as speech:
+            return " ".join(speech.read().split())
+
+    def step(self, keys, until, limit=STEP_LIMIT):
+        """Presses the keys, waits until Orca has said the pattern and then nothing more for a
+        moment, and returns all it said from the press on."""
+        before = len(self.said())
+        if keys:
+            subprocess.run(["xdotool"] + keys, env=self.env, check=True)
+        heard = self.wait_for(lambda: re.search(until, self.said()[before:]), limit)
+        spoken = self.said()[before:]
+        self.assertTrue(heard, f"after {keys} Orca said {spoken!r}, not {until!r}")
+        while True:
+            time.sleep(QUIET)
+            now = self.said()[before:]
+            if now == spoken:
+                return spoken
+            spoken = now
+
+    def key(self, name, until):
+        return self.step(["key", name], until)
+
+    def type(self, text):
+        # Orca echoes each character; the last one ends the step.
+        self.step(["type", text], re.escape(text[-1]) + r"\W*$")
+
+    def assert_said(self, spoken, *words):
+        self.assertRegex(spoken, phrase(*words))
+
+    def test_every_control_is_named_with_its_role_and_unit_on_its_first_visit(self):
+        self.assert_said(self.start_speech, TITLE, "frame", "Your weight", "text", "kg")
+        for words in FIRST_ROUND:
+            with self.subTest(words[0]):
+                spoken = self.key("Tab", phrase(words[-1]))
+                self.assert_said(spoken, *words)
+                # The photograph is no window: Orca stays in the calculator's.
+                self.assertNotIn("frame", spoken)
+
+    def test_a_box_holding_text_is_read_whole_once(self):
+        self.type("70")
+        self.key("Tab", "Your height")
+        self.type("1.75")
+        for keys, words in [("shift+Tab", ["Your weight", "text", "70", "selected", "kg"]),
+                            ("Tab", ["Your height", "text", "1.75", "selected", "m"])]:
+            with self.subTest(keys):
+                spoken = self.key(keys, words[-1] + r"\W*$")
+                self.assert_said(spoken, *words)
+                # Qt 6.4 reports the selection before the focus, and Orca 43 speaks it before it
+                # names the box; from the name on, the text is said once.
+                self.assertEqual(spoken[spoken.index(words[0]):].count("selected"), 1, spoken)
+                if announces():
+                    self.assertEqual(spoken.count("selected"), 1, spoken)
+
+    def test_the_results_of_each_calculation_reach_the_user(self):
+        index = ["Body Mass Index for you", "22.8571428571429"]
+        ratio = ["Your wiast hip ratio", "0.8"]
+        self.type("70")
+        self.key("Tab", "Your height")
+        self.type("1.75")
+        self.key("Tab", "Body Mass Index for you")
+        self.key("Tab", "Display BMI")
+        if announces():
+            spoken = self.key("space", "67 kg")
+            self.assert_said(spoken, *index, "Ideal weight range for you", "55 to 67 kg")
+        else:
+            # The one step the README gives: the box before the button is the index.
+            self.key("space", "space")
+            spoken = self.key("shift+Tab", "selected")
+            self.assert_said(spoken, index[0], "read only text", index[1], "selected")
+            self.key("Tab", "Display BMI")
+
+        # On to Display weight category: the waist and the hip, then Female.
+        for name in ["Ideal weight range", "Your weight category", "Reset", "Exit", "Photograph",
+                     "Waist Circumference"]:
+            self.key("Tab", name)
+        self.type("80")
+        self.key("Tab", "Hip Circumference")
+        self.type("100")
+        self.key("Tab", "Male")
+        self.key("Down", "Female")
+        self.key("space", r"(?<!not )selected")
+        self.key("Tab", "Display weight category")
+        if announces():
+            spoken = self.key("space", "0.8")
+            self.assert_said(spoken, *index, "Ideal weight range for you", "57 to 77 kg",
+                             "Your weight category", "Normal", *ratio)
+        else:
+            # The next box after the button is the ratio.
+            self.key("space", "space")
+            spoken = self.key("Tab", "selected")
+            self.assert_said(spoken, ratio[0], "read only text", ratio[1], "selected")
+
+    def test_a_message_is_read_as_an_alert_with_its_text_and_its_button(self):
+        for name in ["Your height", "Body Mass Index for you", "Display BMI"]:
+            self.key("Tab", name)
+        spoken = self.key("space", "OK")
+        self.assert_said(spoken, "alert", TITLE, "Please insert your weight", "OK", BUTTON)
+        self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
+
+
+def announces():
+    """Qt 6.8 brought announcements; before it the README's one step stands in."""
+    return tuple(int(part) for part in QT_VERSION.split(".")[:2]) >= (6, 8)
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    QT_VERSION = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 The body measures developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A text box as a screen reader reads it, where Qt's own reading of line edits loses text.
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QtGlobal>
+
+class QLineEdit;
+
+namespace bodymeasures {
+
+// Qt up to 6.7 reports a line edit's text attributes as an empty run at every offset, and Orca
+// 43, which builds the line it speaks from those runs, drops a box's last character. A line edit
+// has one run, its whole text, with no attributes; everything else is Qt's reading through the
+// line edit's own public interface. Qt 6.8 reads line edits whole, and keeps its own.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+class BoxAccessible : public QAccessibleWidget,
+                      public QAccessibleTextInterface,
+                      public QAccessibleEditableTextInterface {
+ public:
+  explicit BoxAccessible(QLineEdit* box);
+
+  QAccessible::State state() const override;
+  QString text(QAccessible::Text kind) const override;
+  void setText(QAccessible::Text kind, const QString& text) override;
+  void* interface_cast(QAccessible::InterfaceType type) override;
+
+  void selection(int index, int* startOffset, int* endOffset) const override;
+  int selectionCount() const override;
+  void addSelection(int startOffset, int endOffset) override;
+  void removeSelection(int index) override;
+  void setSelection(int index, int startOffset, int endOffset) override;
+  int cursorPosition() const override;
+  void setCursorPosition(int position) override;
+  QString text(int startOffset, int endOffset) const override;
+  int characterCount() const override;
+  QRect characterRect(int offset) const override;
+  int offsetAtPoint(const QPoint& point) const override;
+  void scrollToSubstring(int startIndex, int endIndex) override;
+  QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+  void deleteText(int startOffset, int endOffset) override;
+  void insertText(int offset, const QString& text) override;
+  void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+ private:
+  QLineEdit* box() const;
+};
+#endif
+
+}  // namespace bodymeasures
