@@ -86,7 +86,9 @@ arch_runnable() {
       "qemu-user-static (as root: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc)" >&2
     return 1
   fi
-  arch-test -n "$arch" >/dev/null 2>&1 && return
+  # Without -n: arch-test counts an emulator that binfmt_misc hands the programs to, which is the
+  # point here (-n would leave it out and find only what the processor runs itself).
+  arch-test "$arch" >/dev/null 2>&1 && return
   echo "roots: this machine cannot run $arch's programs (arch-test $arch fails; for a foreign" \
     "architecture install qemu-user-static and binfmt-support)" >&2
   return 1
