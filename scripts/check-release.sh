@@ -31,6 +31,8 @@ usage() {
   echo "usage: $0 bookworm|trixie|forky [--arch ARCH] [--build-only] [--skip-test TEST]..." >&2
   exit 2
 }
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.0f s", to - from }'; }
 cannot_run() {
   echo "check-release: cannot run the check: $*" >&2
   exit 2
