@@ -17,6 +17,7 @@ import unittest
 import warnings
 
 import pyatspi
+from gi.repository import GLib
 
 # pyatspi calls parts of libatspi that libatspi itself has deprecated; that is no news to us.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -128,8 +129,15 @@ class AccessibilityTest(unittest.TestCase):
     def top_level(self, name, role):
         self.application.clearCache()
         for child in self.application:
-            if child is not None and child.name == name and child.getRole() == role:
-                return child
+            try:
+                if child is not None and child.name == name and child.getRole() == role:
+                    return child
+            except GLib.GError as error:
+                # A window that closes between the listing and the question (the message box
+                # going away, which the test waits for) is gone, not a fault; on a slow machine,
+                # as under emulation, the question often comes that late.
+                if "No such object" not in str(error):
+                    raise
         return None
 
     def controls(self, role):
