@@ -14,6 +14,8 @@
 # - control-flow protection: the linker marks a program IBT and SHSTK only when every object in it
 #   is. Debian 13's glibc ships Scrt1.o, crti.o and crtn.o without the mark, so no program linked
 #   there carries it, and hardening-check says "no". The program's own objects must all carry it.
+#   On arm64 the same feature is branch protection (BTI and PAC), judged the same way; elsewhere
+#   neither exists and neither is asked for.
 #
 #   scripts/check-hardening.sh BINARY BUILD_TREE
 set -eu
@@ -27,22 +29,36 @@ enabled() {
   echo "$features" | awk -v feature="$1" '$1 == "Feature:" { name = $2 }
     $1 == "Enabled:" && name == feature { found = $2 == "yes" } END { exit !found }'
 }
+# dpkg's one "branch" feature is control-flow protection on x86 (-fcf-protection: IBT and SHSTK)
+# and branch protection on arm64 (-mbranch-protection=standard: BTI and PAC); hardening-check asks
+# any binary for both, whatever its architecture. Each is asked for only where it exists.
+case $(dpkg-architecture -q DEB_HOST_ARCH_CPU) in
+  amd64 | i386) branch=cfprotection other=branchprotection ;;
+  arm64) branch=branchprotection other=cfprotection ;;
+  *) branch='' other="cfprotection branchprotection" ;;
+esac
 skip=
 for feature in pie stackprotector fortify relro bindnow stackclash branch; do
-  enabled "$feature" && continue
-  case $feature in
-    stackprotector) option=--nostackprotector ;;
-    branch) option=--nocfprotection ;;
-    *) option=--no$feature ;;
-  esac
+  if enabled "$feature"; then
+    [ "$feature" = branch ] || continue
+    options=$(for name in $other; do echo "--no$name"; done)
+  else
+    case $feature in
+      stackprotector) options=--nostackprotector ;;
+      branch) options="--nocfprotection --nobranchprotection" ;;
+      *) options=--no$feature ;;
+    esac
+  fi
   # An older hardening-check has no option for a feature it only reports, never requires.
-  if hardening-check --help 2>&1 | grep -q -- "$option"; then skip="$skip $option"; fi
+  for option in $options; do
+    if hardening-check --help 2>&1 | grep -q -- "$option"; then skip="$skip $option"; fi
+  done
 done
 echo "dpkg $(dpkg-query -W -f '${Version}' dpkg) turns on:$(for feature in pie stackprotector \
   fortify relro bindnow stackclash branch; do enabled "$feature" && printf ' %s' "$feature"; done)"
 flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" | tr ' ' '\n' |
-    grep -E '^-(f(stack|cf|PIE|pie)|D_FORTIFY|Wl,-z|Wformat|Werror=format)' || true
+    grep -E '^-(f(stack|cf|PIE|pie)|mbranch-protection|D_FORTIFY|Wl,-z|Wformat|Werror=format)' || true
 }
 commands=$(ninja -C "$2" -t commands)
 # The compiler by any of its names: c++, g++-16, x86_64-linux-gnu-g++-16, clang++ ...
@@ -76,22 +92,26 @@ status=0
 report=$(hardening-check $skip "$1") || status=$?
 echo "$report"
 missing=$(echo "$report" | grep -E ': no(,|$| )' | grep -v '(ignored)' || true)
-if [ "$status" -ne 0 ] && enabled branch &&
-  ! echo "$missing" | grep -v -E '^ *(Control flow integrity|Branch Protection):' | grep -q .; then
-  # Only the control-flow mark is missing: whose objects lack it?
+case $branch in
+  cfprotection) mark='x86 feature: IBT, SHSTK' line='Control flow integrity' ;;
+  branchprotection) mark='AArch64 feature: BTI, PAC' line='Branch Protection' ;;
+esac
+if [ "$status" -ne 0 ] && [ -n "$branch" ] && enabled branch &&
+  ! echo "$missing" | grep -v -E "^ *$line:" | grep -q .; then
+  # Only the branch mark is missing: whose objects lack it?
   objects=$(find "$2" -name '*.o' | sort)
   unmarked=$(for object in $objects; do
-    readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || echo "$object"
+    readelf -n "$object" | grep -q "$mark" || echo "$object"
   done)
   start_files=$(for object in $(gcc -print-file-name=Scrt1.o) $(gcc -print-file-name=crti.o); do
-    readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' || echo "${object##*/}"
+    readelf -n "$object" | grep -q "$mark" || echo "${object##*/}"
   done)
   if [ -z "$unmarked" ] && [ -n "$start_files" ]; then
     echo "control-flow protection: all $(echo "$objects" | grep -c .) objects of the build carry" \
-      "IBT and SHSTK; the program cannot, as glibc's" $start_files "do not"
+      "${mark#*: }; the program cannot, as glibc's" $start_files "do not"
     status=0
   else
-    echo "control-flow protection: objects without IBT and SHSTK:" $unmarked
+    echo "control-flow protection: objects without ${mark#*: }:" $unmarked
   fi
 fi
 [ "$failures" -eq 0 ] || status=1

@@ -9,41 +9,96 @@
 # package in a minimal testbed of the release. Everything runs in user namespaces (unshare): no
 # daemon, and no root needed.
 #
-#   scripts/check-release.sh [--keep-going] RELEASE      (bookworm, trixie or forky)
+#   scripts/check-release.sh RELEASE [--arch ARCH] [--build-only] [--skip-test TEST]...
+#
+# RELEASE is bookworm, trixie or forky. --arch proves another Debian architecture (by default this
+# machine's): one the processor runs itself, as i386 on amd64, or any other through
+# qemu-user-static, which the kernel finds through binfmt_misc. --build-only stops after the build
+# and its judges (sbuild with the build's own tests, lintian, hardening-check, blhc);
+# --skip-test leaves out one autopkgtest of debian/tests/control, for a run that proves it
+# elsewhere.
 #
 # The chroot and testbed tarballs are made with mmdebstrap and kept for the next run in
-# $BODY_RELEASE_CACHE (by default ~/.cache/bodymeasures/releases), one pair a release; they are
-# made anew once they are a week old or were made another way. sbuild and autopkgtest upgrade
-# them from the mirror before use. The results go to build-release/RELEASE/ in the tree.
+# $BODY_RELEASE_CACHE (by default ~/.cache/bodymeasures/releases), one pair a release and
+# architecture (scripts/roots.sh); they are made anew once they are a week old or were made
+# another way. sbuild and autopkgtest upgrade them from the mirror before use. The results go to
+# build-release/RELEASE/ in the tree, or build-release/RELEASE-ARCH/ for another architecture.
 # Exit status: 0 when the release passed, 1 when a check failed, 2 when the check could not run.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$root/scripts/roots.sh"
 
 usage() {
-  echo "usage: $0 bookworm|trixie|forky" >&2
+  echo "usage: $0 bookworm|trixie|forky [--arch ARCH] [--build-only] [--skip-test TEST]..." >&2
   exit 2
 }
+now() { echo "${EPOCHREALTIME/,/.}"; }
+since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.0f s", to - from }'; }
 cannot_run() {
   echo "check-release: cannot run the check: $*" >&2
   exit 2
 }
-[ $# -eq 1 ] || usage
-release=$1
+release=
+arch=$host_arch
+build_only=false
+skipped_tests=()
+mapfile -t package_tests < <(sed -n 's/^Tests: *//p' "$root/debian/tests/control" | tr ' ' '\n')
+while [ $# -gt 0 ]; do
+  case $1 in
+    --arch)
+      [ $# -ge 2 ] || usage
+      arch=$2
+      shift
+      ;;
+    --arch=*) arch=${1#--arch=} ;;
+    --build-only) build_only=true ;;
+    --skip-test)
+      [ $# -ge 2 ] || usage
+      skipped_tests+=("$2")
+      shift
+      ;;
+    --skip-test=*) skipped_tests+=("${1#--skip-test=}") ;;
+    -*) usage ;;
+    *)
+      [ -z "$release" ] || usage
+      release=$1
+      ;;
+  esac
+  shift
+done
 release_known "$release" || usage
+dpkg-architecture -a "$arch" -q DEB_HOST_GNU_TYPE >/dev/null 2>&1 || {
+  echo "check-release: $arch is not a Debian architecture" >&2
+  exit 2
+}
+for test in "${skipped_tests[@]}"; do
+  printf '%s\n' "${package_tests[@]}" | grep -qxF -e "$test" || {
+    echo "check-release: debian/tests/control has no test $test (it has ${package_tests[*]})" >&2
+    exit 2
+  }
+done
 ensure_subordinate_ids || exit 2
 install_missing_packages
-for tool in mmdebstrap sbuild autopkgtest dpkg-source blhc; do
+for tool in mmdebstrap sbuild autopkgtest dpkg-source blhc arch-test; do
   command -v "$tool" >/dev/null || cannot_run "$tool is missing (see scripts/debian-packages.txt)"
 done
+arch_runnable "$arch" || exit 2
+# The processor runs i386's programs itself; the others go through qemu-user, which says in the
+# report that every figure of time is an emulator's.
+way=natively
+arch-test -n "$arch" >/dev/null 2>&1 || way="under qemu-user-static"
 
-output=$root/build-release/$release
+if [ "$arch" = "$host_arch" ]; then
+  name=$release
+else
+  name=$release-$arch
+fi
+output=$root/build-release/$name
 rm -rf "$output"
 mkdir -p "$output"
-arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 
-echo "check-release: the tree on Debian $release ($arch), from $release_mirror"
+echo "check-release: the tree on Debian $release ($arch, $way), from $release_mirror"
 chroot_tarball=$(release_root "$release" buildd "$arch") || exit 2
-testbed_tarball=$(release_root "$release" minbase "$arch") || exit 2
+"$build_only" || testbed_tarball=$(release_root "$release" minbase "$arch") || exit 2
 
 # The source package of what git tracks, as build-package.sh takes it.
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
@@ -70,10 +125,10 @@ build_dir=%SBUILD_PKGBUILD_DIR
 hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1;
   echo '+------ hardening-check ------+';
   sh $build_dir/scripts/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures \
-    $build_dir/obj-*-linux-gnu ||
+    $build_dir/obj-* ||
   echo 'hardening-check: FAILED'; echo '+------ end ------+'"
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
-started=$EPOCHSECONDS
+started=$(now)
 sbuild_status=0
 # The tarball gives the release; the distribution in the .changes is the one the changelog names.
 distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
@@ -85,11 +140,11 @@ deb=$output/bodymeasures_${version}_$arch.deb
 if [ "$sbuild_status" -ne 0 ] || [ ! -f "$deb" ]; then
   tail -n 60 "$output/sbuild.log"
   echo "FAIL: sbuild could not build bodymeasures $version for $release (status $sbuild_status)" \
-    "in $((EPOCHSECONDS - started)) s; its log is $output/sbuild.log"
+    "in $(since "$started"); its log is $output/sbuild.log"
   exit 1
 fi
-echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $((EPOCHSECONDS - started)) s" \
-  "(sbuild, $release chroot; log: build-release/$release/sbuild.log)"
+echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $(since "$started")" \
+  "(sbuild, $release $arch chroot; log: build-release/$name/sbuild.log)"
 tests=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$output/sbuild.log" || true)
 echo "       the build's own tests: ${tests:-none run}"
 
@@ -100,10 +155,10 @@ lintian_tags=$(sed -n '/^Running lintian\.\.\.$/,/^+-*+$/p' "$output/sbuild.log"
 if ! grep -q '^Running lintian\.\.\.$' "$output/sbuild.log"; then
   fail "lintian did not run"
 elif grep -qE '^[EW]: ' <<<"$lintian_tags"; then
-  fail "lintian --pedantic of $release finds errors or warnings:"
+  fail "lintian --pedantic of $name finds errors or warnings:"
   sed 's/^/    /' <<<"$lintian_tags"
 else
-  echo "pass: lintian --pedantic of $release: no error, no warning" \
+  echo "pass: lintian --pedantic of $name: no error, no warning" \
     "($(grep -c . <<<"$lintian_tags" || true) tags of lower levels)"
   [ -z "$lintian_tags" ] || sed 's/^/    /' <<<"$lintian_tags"
 fi
@@ -113,10 +168,10 @@ hardening_report=$(sed -n '/^+------ hardening-check ------+$/,/^+------ end ---
 if [ -z "$hardening_report" ]; then
   fail "hardening-check did not run on the binary"
 elif grep -q '^hardening-check: FAILED' <<<"$hardening_report"; then
-  fail "hardening-check of $release finds a feature missing:"
+  fail "hardening-check of $name finds a feature missing:"
   sed 's/^/    /' <<<"$hardening_report"
 else
-  echo "pass: hardening-check of $release ($(head -n 1 <<<"$hardening_report")):" \
+  echo "pass: hardening-check of $name ($(head -n 1 <<<"$hardening_report")):" \
     "$(sed -n 's/^ *\([^:]*\): yes.*/\1/p' <<<"$hardening_report" | paste -sd, | sed 's/,/, /g')"
   # What the binary cannot show, and the build tree did.
   grep -E '^(flags|control-flow protection): ' <<<"$hardening_report" | sed 's/^/    /' || true
@@ -134,30 +189,37 @@ else
 fi
 
 # autopkgtest on the built package in a minimal testbed of the release, upgraded first.
-started=$EPOCHSECONDS
-autopkgtest_status=0
-autopkgtest --output-dir="$output/autopkgtest" --summary-file="$output/autopkgtest.summary" \
-  --apt-upgrade --no-built-binaries "$deb" "$dsc" -- \
-  unshare --release "$release" --arch "$arch" --tarball "$testbed_tarball" \
-  >"$output/autopkgtest.log" 2>&1 || autopkgtest_status=$?
-if [ -s "$output/autopkgtest.summary" ]; then
-  while read -r test verdict rest; do
-    if [ "$verdict" = PASS ]; then
-      echo "pass: autopkgtest $test on $release"
-    else
-      fail "autopkgtest $test on $release: $verdict $rest (see build-release/$release/autopkgtest/)"
-    fi
-  done <"$output/autopkgtest.summary"
+if "$build_only"; then
+  echo "       (no autopkgtest: --build-only)"
+else
+  started=$(now)
+  autopkgtest_status=0
+  skip_options=()
+  for test in "${skipped_tests[@]}"; do skip_options+=(--skip-test "$test"); done
+  [ ${#skipped_tests[@]} -eq 0 ] || echo "       (autopkgtest leaves out: ${skipped_tests[*]})"
+  autopkgtest --output-dir="$output/autopkgtest" --summary-file="$output/autopkgtest.summary" \
+    --apt-upgrade --no-built-binaries "${skip_options[@]}" "$deb" "$dsc" -- \
+    unshare --release "$release" --arch "$arch" --tarball "$testbed_tarball" \
+    >"$output/autopkgtest.log" 2>&1 || autopkgtest_status=$?
+  if [ -s "$output/autopkgtest.summary" ]; then
+    while read -r test verdict rest; do
+      if [ "$verdict" = PASS ]; then
+        echo "pass: autopkgtest $test on $name"
+      else
+        fail "autopkgtest $test on $name: $verdict $rest (see build-release/$name/autopkgtest/)"
+      fi
+    done <"$output/autopkgtest.summary"
+  fi
+  # 0 all passed, 2 some skipped, 8 none to run; anything else is a failure or a breakdown.
+  if [ "$autopkgtest_status" -ne 0 ] && [ "$autopkgtest_status" -ne 2 ]; then
+    tail -n 30 "$output/autopkgtest.log"
+    fail "autopkgtest ended with status $autopkgtest_status"
+  fi
+  echo "       (autopkgtest in $(since "$started"); log: build-release/$name/autopkgtest.log)"
 fi
-# 0 all passed, 2 some skipped, 8 none to run; anything else is a failure or a breakdown.
-if [ "$autopkgtest_status" -ne 0 ] && [ "$autopkgtest_status" -ne 2 ]; then
-  tail -n 30 "$output/autopkgtest.log"
-  fail "autopkgtest ended with status $autopkgtest_status"
-fi
-echo "       (autopkgtest in $((EPOCHSECONDS - started)) s; log: build-release/$release/autopkgtest.log)"
 
 if [ ${#failures[@]} -gt 0 ]; then
-  echo "check-release: $release FAILED: ${#failures[@]} checks"
+  echo "check-release: $name FAILED: ${#failures[@]} checks"
   exit 1
 fi
-echo "check-release: $release PASSED"
+echo "check-release: $name PASSED"

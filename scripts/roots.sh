@@ -6,6 +6,8 @@
 #
 #   release_root RELEASE VARIANT [ARCH]   prints the path of the kept tarball, making it first when
 #                                         there is none, it is a week old or its recipe changed
+#   arch_runnable ARCH                    true when this machine runs ARCH's programs, natively or
+#                                         through qemu-user-static; otherwise says why in one line
 #
 # RELEASE is bookworm, trixie or forky; VARIANT an mmdebstrap variant (buildd, minbase); ARCH a
 # Debian architecture, by default this machine's. The tarballs live in $BODY_RELEASE_CACHE (by
@@ -86,7 +88,9 @@ arch_runnable() {
       "qemu-user-static (as root: mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc)" >&2
     return 1
   fi
-  arch-test -n "$arch" >/dev/null 2>&1 && return
+  # Without -n: arch-test counts an emulator that binfmt_misc hands the programs to, which is the
+  # point here (-n would leave it out and find only what the processor runs itself).
+  arch-test "$arch" >/dev/null 2>&1 && return
   echo "roots: this machine cannot run $arch's programs (arch-test $arch fails; for a foreign" \
     "architecture install qemu-user-static and binfmt-support)" >&2
   return 1
@@ -96,6 +100,9 @@ release_root() {
   local release=$1 variant=$2 arch=${3:-$host_arch}
   local file=$release_cache/$release-$arch-$variant.tar log started status=0
   local recipe=("--variant=$variant" --mode=unshare "--arch=$arch")
+  # mmdebstrap runs the root's maintainer scripts, so it needs the architecture runnable too; said
+  # here in one line rather than as the end of its log.
+  arch_runnable "$arch" || return 2
   mapfile -t -O ${#recipe[@]} recipe < <(release_apt_options "$release")
   recipe+=("$release" "$file" "$(release_sources "$release")")
   mkdir -p "$release_cache"

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,9 +37,31 @@ constexpr const char* kCalls =
     "trace=socket,connect,open,openat,creat,truncate,rename,renameat,renameat2,link,linkat,"
     "symlink,symlinkat,mknod,mknodat";
 
+// qemu-user, which runs a foreign architecture's programs on this one, implements no ptrace, so
+// strace cannot trace there: what strace says when it cannot, or nothing when it can. Only that
+// one lack is a reason to skip; strace refused for any other reason (a missing permission, a
+// broken strace) fails the test as it would anywhere.
+std::optional<std::string> PtraceMissing() {
+  FILE* probe = popen("strace -o /dev/null true 2>&1", "r");
+  if (!probe) return std::nullopt;
+  std::string said;
+  std::array<char, 256> chunk;
+  while (std::fgets(chunk.data(), chunk.size(), probe)) said += chunk.data();
+  const int status = pclose(probe);
+  if (status == 0 || said.find("Function not implemented") == std::string::npos) {
+    return std::nullopt;
+  }
+  return said;
+}
+
 class StaysLocalTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const auto said = PtraceMissing()) {
+      GTEST_SKIP() << "strace cannot trace on this system, which has no ptrace (as under "
+                      "qemu-user): "
+                   << *said;
+    }
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X server: run this test under xvfb-run";
     setenv("QT_QPA_PLATFORM", "xcb", 1);
