@@ -93,10 +93,16 @@ class OrcaTest(unittest.TestCase):
                         LC_ALL="C.UTF-8", LANG="C.UTF-8")
         # Orca only starts where it sees itself nowhere else, and it looks among all the user's
         # processes: in a process namespace of its own it sees only itself, so tests side by side
-        # and a user's own Orca leave each other alone.
+        # and a user's own Orca leave each other alone. A chroot whose root is no mount point, as
+        # autopkgtest's testbeds are, cannot give it one (its own /proc needs a private "/"):
+        # there it runs as it is, the one Orca of the testbed.
         self.start(["openbox"])
-        self.start(["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
-                   + ([] if os.geteuid() == 0 else ["--map-current-user"]) + ["orca"])
+        namespace = (["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+                     + ([] if os.geteuid() == 0 else ["--map-current-user"]))
+        if subprocess.run(namespace + ["true"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            namespace = []
+        self.start(namespace + ["orca"])
         self.step(None, "Screen reader on", limit=START_LIMIT)
         # Orca up first, as on a desktop: it follows the window as it opens.
         self.start([PROGRAM])
