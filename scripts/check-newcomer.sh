@@ -160,8 +160,12 @@ open_root() {
     [[ $(in_ns ip -o addr show tap0 2>/dev/null) == *"inet "* ]] && break
     sleep 0.1
   done
+  # The root is a mount point of its own, as an installed machine's "/" is: a process there that
+  # makes a mount namespace of its own (the screen-reader test gives Orca one with its own /proc)
+  # must be able to make "/" private, which only a mount point can be.
   in_ns sh -e -c '
     r=$1
+    mount --bind "$r" "$r"
     mount -t proc proc "$r/proc"
     mount --rbind /sys "$r/sys"
     mount --rbind /dev "$r/dev"
