@@ -56,14 +56,14 @@ BUTTONS = {
 }
 
 # Each text box by its label, described by its tooltip: only three of the results have one, and
-# the first ends in a blank.
+# the first ends in a blank. A box with a unit is described by its unit instead.
 TEXT_BOX_TOOLTIPS = {
-    "Your weight": "",
-    "Your height": "",
-    "Waist Circumference": "",
-    "Hip Circumference": "",
+    "Your weight": "kg",
+    "Your height": "m",
+    "Waist Circumference": "cm",
+    "Hip Circumference": "cm",
     "Body Mass Index for you": "Your Bodi Mass Idex ",
-    "Ideal weight range for you": "ideal weight range",
+    "Ideal weight range for you": "kg",
     "Your weight category": "your weight category",
     "Your wiast hip ratio": "",
 }
@@ -141,7 +141,7 @@ class AccessibilityTest(unittest.TestCase):
         return None
 
     def controls(self, role):
-        return {child.name: child for child in self.window if child.getRole() == role}
+        return {child.name: child for child in descendants(self.window) if child.getRole() == role}
 
     def text_box(self, label):
         return self.controls(pyatspi.ROLE_TEXT)[label]
@@ -175,6 +175,10 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertEqual(has_state(box, pyatspi.STATE_READ_ONLY), not typed_into)
                 self.assertEqual(box.description, TEXT_BOX_TOOLTIPS[label])
 
+    def test_the_photograph_is_an_image_that_takes_the_focus(self):
+        picture = self.controls(pyatspi.ROLE_IMAGE)["Photograph"]
+        self.assertTrue(has_state(picture, pyatspi.STATE_FOCUSABLE))
+
     def test_every_button_is_named_by_its_text_with_its_tooltip_as_description(self):
         buttons = self.controls(pyatspi.ROLE_PUSH_BUTTON)
         self.assertEqual({name: button.description for name, button in buttons.items()}, BUTTONS)
@@ -182,6 +186,9 @@ class AccessibilityTest(unittest.TestCase):
     def test_the_sex_is_a_pair_of_radio_buttons_that_exclude_each_other(self):
         options = self.controls(pyatspi.ROLE_RADIO_BUTTON)
         self.assertEqual(sorted(options), ["Female", "Male"])
+        # One group, named by the label beside it.
+        groups = {(o.parent.name, o.parent.getRole()) for o in options.values()}
+        self.assertEqual(groups, {("Sex", pyatspi.ROLE_PANEL)})
         self.assertFalse(any(has_state(o, pyatspi.STATE_CHECKED) for o in options.values()))
         do_action(options["Male"], "Toggle")
         self.assertTrue(wait_for(lambda: has_state(options["Male"], pyatspi.STATE_CHECKED)))
