@@ -132,10 +132,23 @@ started=$(now)
 sbuild_status=0
 # The tarball gives the release; the distribution in the .changes is the one the changelog names.
 distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
-(cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" --dist="$distribution" \
-  --arch="$arch" --no-arch-all --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest \
-  --run-lintian --lintian-opts='--pedantic --display-info' \
-  --finished-build-commands="$hardening" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?
+run_sbuild() {
+  (cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" --dist="$distribution" \
+    --arch="$arch" --no-arch-all --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest \
+    --run-lintian --lintian-opts='--pedantic --display-info' \
+    --finished-build-commands="$hardening" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?
+}
+run_sbuild
+# Seen once with four checks started side by side: sbuild's unpacking of the tarball into its
+# chroot broke off ("copy() failed: Broken pipe") before anything of the package ran. That says
+# nothing of the package, so the build is tried once more, and the log keeps the first try.
+if [ "$sbuild_status" -ne 0 ] && grep -q '^Fail-Stage: create-session$' "$output/sbuild.log"; then
+  mv "$output/sbuild.log" "$output/sbuild-first-try.log"
+  echo "       sbuild could not make its chroot (build-release/$name/sbuild-first-try.log):" \
+    "trying once more"
+  sbuild_status=0
+  run_sbuild
+fi
 deb=$output/bodymeasures_${version}_$arch.deb
 if [ "$sbuild_status" -ne 0 ] || [ ! -f "$deb" ]; then
   tail -n 60 "$output/sbuild.log"
