@@ -95,14 +95,15 @@ class OrcaTest(unittest.TestCase):
         # processes: in a process namespace of its own it sees only itself, so tests side by side
         # and a user's own Orca leave each other alone. A chroot whose root is no mount point, as
         # autopkgtest's testbeds are, cannot give it one (its own /proc needs a private "/"):
-        # there it runs as it is, the one Orca of the testbed.
+        # there it runs as it is, the one Orca of the testbed, and takes over from the Orca of the
+        # test before, which may not have gone yet.
         self.start(["openbox"])
-        namespace = (["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
-                     + ([] if os.geteuid() == 0 else ["--map-current-user"]))
-        if subprocess.run(namespace + ["true"], stdout=subprocess.DEVNULL,
+        orca = (["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+                + ([] if os.geteuid() == 0 else ["--map-current-user"]) + ["orca"])
+        if subprocess.run(orca[:-1] + ["true"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode != 0:
-            namespace = []
-        self.start(namespace + ["orca"])
+            orca = ["orca", "--replace"]
+        self.start(orca)
         self.step(None, "Screen reader on", limit=START_LIMIT)
         # Orca up first, as on a desktop: it follows the window as it opens.
         self.start([PROGRAM])
