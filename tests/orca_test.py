@@ -94,16 +94,17 @@ class OrcaTest(unittest.TestCase):
         # Orca only starts where it sees itself nowhere else, and it looks among all the user's
         # processes: in a process namespace of its own it sees only itself, so tests side by side
         # and a user's own Orca leave each other alone. A chroot whose root is no mount point, as
-        # autopkgtest's testbeds are, cannot give it one (its own /proc needs a private "/"):
-        # there it runs as it is, the one Orca of the testbed, and takes over from the Orca of the
-        # test before, which may not have gone yet.
-        self.start(["openbox"])
+        # autopkgtest's testbeds are, cannot give it one (its own /proc needs a private "/"), and
+        # there the Orca of one test kept the next from starting: the test says so and is skipped
+        # there. The test command runs it on every release, in a root that is a mount point.
         orca = (["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
-                + ([] if os.geteuid() == 0 else ["--map-current-user"]) + ["orca"])
-        if subprocess.run(orca[:-1] + ["true"], stdout=subprocess.DEVNULL,
+                + ([] if os.geteuid() == 0 else ["--map-current-user"]))
+        if subprocess.run(orca + ["true"], stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode != 0:
-            orca = ["orca", "--replace"]
-        self.start(orca)
+            self.skipTest("Orca cannot have a process namespace of its own here: this root is no"
+                          " mount point")
+        self.start(["openbox"])
+        self.start(orca + ["orca"])
         self.step(None, "Screen reader on", limit=START_LIMIT)
         # Orca up first, as on a desktop: it follows the window as it opens.
         self.start([PROGRAM])
