@@ -9,14 +9,18 @@
 # package in a minimal testbed of the release. Everything runs in user namespaces (unshare): no
 # daemon, and no root needed.
 #
-#   scripts/check-release.sh RELEASE [--arch ARCH] [--build-only] [--skip-test TEST]...
+#   scripts/check-release.sh RELEASE [--arch ARCH] [--build-only] [--nocheck] [--skip-test TEST]...
 #
 # RELEASE is bookworm, trixie or forky. --arch proves another Debian architecture (by default this
 # machine's): one the processor runs itself, as i386 on amd64, or any other through
 # qemu-user-static, which the kernel finds through binfmt_misc. --build-only stops after the build
 # and its judges (sbuild with the build's own tests, lintian, hardening-check, blhc);
-# --skip-test leaves out one autopkgtest of debian/tests/control, for a run that proves it
-# elsewhere.
+# --nocheck builds without the build's own tests (the nocheck option and profile), and --skip-test
+# leaves out one autopkgtest of debian/tests/control, each for a run that proves those elsewhere.
+#
+# It installs what it uses when that is missing: scripts/packages/release.txt, and for an
+# architecture the processor does not run, foreign-arch.txt (qemu-user-static and binfmt-support,
+# which registers the emulators with the kernel).
 #
 # The chroot and testbed tarballs are made with mmdebstrap and kept for the next run in
 # $BODY_RELEASE_CACHE (by default ~/.cache/bodymeasures/releases), one pair a release and
@@ -28,7 +32,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$root/scripts/roots.sh"
 
 usage() {
-  echo "usage: $0 bookworm|trixie|forky [--arch ARCH] [--build-only] [--skip-test TEST]..." >&2
+  echo "usage: $0 bookworm|trixie|forky [--arch ARCH] [--build-only] [--nocheck]" \
+    "[--skip-test TEST]..." >&2
   exit 2
 }
 now() { echo "${EPOCHREALTIME/,/.}"; }
@@ -40,6 +45,7 @@ cannot_run() {
 release=
 arch=$host_arch
 build_only=false
+nocheck=false
 skipped_tests=()
 mapfile -t package_tests < <(sed -n 's/^Tests: *//p' "$root/debian/tests/control" | tr ' ' '\n')
 while [ $# -gt 0 ]; do
@@ -51,6 +57,7 @@ while [ $# -gt 0 ]; do
       ;;
     --arch=*) arch=${1#--arch=} ;;
     --build-only) build_only=true ;;
+    --nocheck) nocheck=true ;;
     --skip-test)
       [ $# -ge 2 ] || usage
       skipped_tests+=("$2")
@@ -77,9 +84,12 @@ for test in "${skipped_tests[@]}"; do
   }
 done
 ensure_subordinate_ids || exit 2
-install_missing_packages
+lists=(release)
+# dpkg-architecture knows which architectures an amd64 processor runs itself.
+[ "$arch" = "$host_arch" ] || [ "$arch" = i386 -a "$host_arch" = amd64 ] || lists+=(foreign-arch)
+install_missing_packages "${lists[@]}"
 for tool in mmdebstrap sbuild autopkgtest dpkg-source blhc arch-test; do
-  command -v "$tool" >/dev/null || cannot_run "$tool is missing (see scripts/debian-packages.txt)"
+  command -v "$tool" >/dev/null || cannot_run "$tool is missing (see scripts/packages/release.txt)"
 done
 arch_runnable "$arch" || exit 2
 # The processor runs i386's programs itself; the others go through qemu-user, which says in the
@@ -132,11 +142,17 @@ started=$(now)
 sbuild_status=0
 # The tarball gives the release; the distribution in the .changes is the one the changelog names.
 distribution=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Distribution)
+build_options=() build_environment=()
+if "$nocheck"; then
+  build_options=(--profiles=nocheck)
+  build_environment=(DEB_BUILD_OPTIONS=nocheck)
+fi
 run_sbuild() {
-  (cd "$output" && sbuild --chroot-mode=unshare --chroot="$chroot_tarball" --dist="$distribution" \
-    --arch="$arch" --no-arch-all --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest \
-    --run-lintian --lintian-opts='--pedantic --display-info' \
-    --finished-build-commands="$hardening" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?
+  (cd "$output" && env "${build_environment[@]}" sbuild --chroot-mode=unshare \
+    --chroot="$chroot_tarball" --dist="$distribution" --arch="$arch" --no-arch-all \
+    --jobs="$jobs" --nolog --no-run-piuparts --no-run-autopkgtest --run-lintian \
+    --lintian-opts='--pedantic --display-info' --finished-build-commands="$hardening" \
+    "${build_options[@]}" "$dsc") >"$output/sbuild.log" 2>&1 || sbuild_status=$?
 }
 run_sbuild
 # Seen once with four checks started side by side: sbuild's unpacking of the tarball into its
@@ -159,7 +175,11 @@ fi
 echo "built: $(cd "$output" && ls ./*.deb | sed 's,^\./,,' | tr '\n' ' ')in $(since "$started")" \
   "(sbuild, $release $arch chroot; log: build-release/$name/sbuild.log)"
 tests=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$output/sbuild.log" || true)
-echo "       the build's own tests: ${tests:-none run}"
+if "$nocheck"; then
+  echo "       the build's own tests: none (--nocheck)"
+else
+  echo "       the build's own tests: ${tests:-none run}"
+fi
 
 # Lintian's tags stand in the log after "Running lintian...": none may be an error or a warning.
 # sbuild's own verdict cannot say so: it counts only what lintian's exit status tells it.

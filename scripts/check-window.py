@@ -4,7 +4,8 @@
 
 """Checks the top-level window of a running process on an X display, or closes it.
 
-The window is a mapped child of the root window whose _NET_WM_PID is the process's. `wait` passes
+The window is a mapped child of the root window whose _NET_WM_PID is the process's (as the process
+itself sees its pid: another one, --window-pid, for a process in a pid namespace of its own). `wait` passes
 when such a window maps with the given client area and shows more than one colour: the server
 paints a new window in one colour (the black root, with Xvfb -br), so only the program's drawing
 gives more. It prints one line per finding and exits 0 when the window passed, 1 when not.
@@ -29,8 +30,13 @@ from Xlib.protocol import event
 WEIGHT, HEIGHT, INDEX = "70", "1.75", "22.8571428571429"
 
 
+WINDOW_PID = None
+
+
 def program_windows(dpy, pid):
     """The mapped top-level windows of the process, with their attributes."""
+    if WINDOW_PID is not None:
+        pid = WINDOW_PID
     net_wm_pid = dpy.intern_atom("_NET_WM_PID")
     found = []
     for window in dpy.screen().root.query_tree().children:
@@ -251,6 +257,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--display", required=True)
     parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--window-pid", type=int,
+                        help="the pid in the process's own namespace, which its window carries")
     commands = parser.add_subparsers(dest="command", required=True)
     wait_parser = commands.add_parser("wait")
     wait_parser.add_argument("--size", required=True, help="WIDTHxHEIGHT of the client area")
@@ -262,6 +270,8 @@ def main():
     screenshot_parser = commands.add_parser("screenshot")
     screenshot_parser.add_argument("--output", required=True, help="the PNG file to write")
     arguments = parser.parse_args()
+    global WINDOW_PID
+    WINDOW_PID = arguments.window_pid
     dpy = display.Display(arguments.display)
     if arguments.command == "close":
         return close(dpy, arguments.pid)

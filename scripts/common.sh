@@ -1,16 +1,22 @@
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sourced by the scripts beside it: installs what is missing, then configures and builds.
+# Sourced by the scripts beside it: installs what is missing of a package list, then configures and
+# builds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export DEBIAN_FRONTEND=noninteractive
 
-# A line of the list may give alternatives, "a | b": the first that is installed, or else the first
-# that this release's archive has (one name may exist on one Debian release and not another).
+# install_missing_packages LIST...: installs what is missing of the lists named, each a file
+# scripts/packages/LIST.txt, and says so in one line; nothing when all is there. A line may give
+# alternatives, "a | b": the first that is installed, or else the first that this release's archive
+# has (one name may exist on one Debian release and not another).
 install_missing_packages() {
-  local line wanted missing=() alternatives=()
-  mapfile -t wanted < <(grep -v -e '^#' -e '^$' "$root/scripts/debian-packages.txt")
+  local line wanted=() missing=() alternatives=() list
+  [ $# -gt 0 ] || { echo "install_missing_packages: which lists?" >&2; return 2; }
+  for list in "$@"; do
+    mapfile -t -O ${#wanted[@]} wanted < <(package_list "$list")
+  done
   for line in "${wanted[@]}"; do
     if [[ $line == *"|"* ]]; then
       alternatives+=("$line")
@@ -30,8 +36,16 @@ install_missing_packages() {
   "${sudo[@]}" apt-get update -q
   local chosen=()
   for line in "${missing[@]}"; do chosen+=("$(first_in_archive "$line")"); done
-  echo "Installing ${chosen[*]}"
+  mapfile -t chosen < <(printf '%s\n' "${chosen[@]}" | sort -u)
+  echo "Installing ${#chosen[@]} packages of the lists $* (scripts/packages/): ${chosen[*]}"
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${chosen[@]}"
+}
+
+# package_list LIST: the lines of scripts/packages/LIST.txt that name packages.
+package_list() {
+  local file=$root/scripts/packages/$1.txt
+  [ -f "$file" ] || { echo "no package list $file" >&2; return 2; }
+  grep -v -e '^#' -e '^$' "$file"
 }
 
 # A producer's whole answer is taken before it is looked at, never piped into a reader that stops at

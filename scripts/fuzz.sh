@@ -22,7 +22,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--seconds N | --runs N]" >&2; exit 2 ;;
 esac
 
-install_missing_packages
+install_missing_packages run test
 mapfile -t targets < <(cd "$root/fuzz" && ls -- *_fuzz.cpp | sed 's/\.cpp$//')
 runs="$root/build-fuzz/runs"
 

@@ -8,5 +8,5 @@
 #   scripts/mutate.sh --window --jobs 8       also every source of the window, against its tests
 # It fails when a mutant lives that tests/equivalent-mutants.txt does not list.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_missing_packages
+install_missing_packages run test
 exec python3 "$root/scripts/mutate.py" "$@"

@@ -2,10 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sets up a fresh Debian machine, builds everything and runs the whole test suite, the test in a
-# real X window (under Xvfb) included.
+# Sets up a fresh Debian machine for development (scripts/packages/run.txt and test.txt), builds
+# everything and runs the whole test suite, the test in a real X window (under Xvfb) included.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_missing_packages
+install_missing_packages run test
 configure_and_build default
 ctest --preset default
 # The same suite again, built with the address and undefined-behaviour sanitizers.

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The newcomer's steps, run as root inside a fresh minimal root of a release that holds nothing but
+# git and sudo (scripts/check-newcomer.sh makes it with mmdebstrap and runs this in it):
+#
+#   run    the user "newcomer" (sudo, NOPASSWD) clones the tree and starts bash scripts/run.sh at
+#          the desktop of NEWCOMER_DISPLAY, from nothing, so that what is missing comes through
+#          sudo; check-newcomer.sh checks the window from outside and closes it. The command must
+#          end with status 0, install the run list and nothing of the other lists, and leave every
+#          file of the clone the user's.
+#   test   then root, as CI runs it (CI=true, a clean environment, no display, no input): bash
+#          scripts/test.sh in a clone of its own, which must install nothing of the release
+#          proofs' lists.
+#
+#   newcomer-steps.sh BUNDLE EXCHANGE [run]
+#
+# BUNDLE is a git bundle of the commit to clone; EXCHANGE a folder shared with check-newcomer.sh,
+# which gets the logs and the times at which the run command started and ended; "run" stops after
+# the run command.
+set -uo pipefail
+bundle=$1 exchange=$2 only=${3:-}
+readonly newcomer=newcomer
+failures=0
+
+say() { echo "[$(date -u +%T)] $*"; }
+pass() { say "pass: $*"; }
+fail() {
+  say "FAIL: $*"
+  failures=$((failures + 1))
+}
+took() { echo "$(($(date +%s) - $1)) s"; }
+installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }'; }
+
+# names LIST...: every package name that the lists give, alternatives included.
+names() {
+  local list
+  for list in "$@"; do
+    grep -v -e '^#' -e '^$' "/root/src/scripts/packages/$list.txt" | tr '|' '\n' | tr -d ' '
+  done | sort -u
+}
+
+# own_names LIST... -- OTHER...: the names of the first lists that none of the others give.
+own_names() {
+  local mine=() others=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do mine+=("$1") && shift; done
+  shift
+  others=("$@")
+  comm -23 <(names "${mine[@]}") <(names "${others[@]}")
+}
+
+# none_of NAME WHAT LIST...: fails when a package that only the lists give has been installed since
+# the root was made.
+none_of() {
+  local step=$1 what=$2 found
+  shift 2
+  found=$(comm -12 <(comm -13 <(echo "$fresh") <(installed | sort)) <(own_names "$@"))
+  if [ -z "$found" ]; then
+    pass "$step: none of the $what is installed"
+  else
+    fail "$step: it installed packages of the $what: $(tr '\n' ' ' <<<"$found")"
+  fi
+}
+
+session=(PATH=/usr/local/bin:/usr/bin:/bin:/usr/games "HOME=/home/$newcomer" "USER=$newcomer"
+  "LOGNAME=$newcomer" SHELL=/bin/bash LANG=C.UTF-8)
+
+# An installed machine knows its own name, which sudo looks up.
+[ -e /etc/hosts ] ||
+  printf '%s\n' "127.0.0.1 localhost" "127.0.1.1 $(hostname)" "::1 localhost ip6-localhost" \
+    >/etc/hosts
+useradd --create-home --shell /bin/bash --groups sudo "$newcomer"
+echo "$newcomer ALL=(ALL:ALL) NOPASSWD: ALL" >"/etc/sudoers.d/$newcomer"
+chmod 0440 "/etc/sudoers.d/$newcomer"
+uid=$(id -u "$newcomer")
+runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" "/home/$newcomer/src"
+git -c advice.detachedHead=false clone -q "$bundle" /root/src
+fresh=$(installed | sort)
+say "a fresh root: $(grep -c . <<<"$fresh") packages, git and sudo among them; the user $newcomer"
+
+say "== run: bash scripts/run.sh, as $newcomer in ~/src at a desktop (DISPLAY=$NEWCOMER_DISPLAY)"
+install -d -m 0755 /run/user
+install -d -m 0700 -o "$uid" -g "$(id -g "$newcomer")" "/run/user/$uid"
+started=$(date +%s)
+echo "$started" >"$exchange/run-started"
+# The window is checked and closed from outside; a run that never opens one ends here.
+timeout 1800 runuser -u "$newcomer" -- env -i "${session[@]}" DISPLAY="$NEWCOMER_DISPLAY" \
+  XDG_RUNTIME_DIR="/run/user/$uid" bash -c 'cd ~/src && exec bash scripts/run.sh' \
+  </dev/null >"$exchange/run.log" 2>&1
+status=$?
+date +%s >"$exchange/run-ended"
+if [ "$status" -eq 0 ]; then
+  pass "run: bash scripts/run.sh ended with status 0, $(took "$started") after it started"
+else
+  tail -n 30 "$exchange/run.log"
+  fail "run: bash scripts/run.sh ended with status $status after $(took "$started")"
+fi
+added=$(comm -13 <(echo "$fresh") <(installed | sort))
+say "   it installed $(grep -c . <<<"$added") packages"
+echo "$added" >"$exchange/run-installed.txt"
+none_of run "test command's, the benchmarks' or the release proofs' lists" \
+  test bench release foreign-arch reproducible newcomer -- run
+strangers=$(find "/home/$newcomer/src" ! -user "$newcomer" -printf '%u %p\n')
+if [ -z "$strangers" ]; then
+  pass "run: every file in the clone is $newcomer's"
+else
+  fail "run: $(grep -c . <<<"$strangers") files in the clone are not $newcomer's, such as:"
+  head -n 20 <<<"$strangers" | sed 's/^/     /'
+fi
+
+if [ "$only" = run ]; then
+  [ "$failures" -eq 0 ]
+  exit
+fi
+
+say "== test: bash scripts/test.sh, as root in ~/src (CI=true, no display, no input)"
+started=$(date +%s)
+env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root USER=root \
+  LOGNAME=root SHELL=/bin/bash LANG=C.UTF-8 CI=true \
+  bash -c 'cd ~/src && exec bash scripts/test.sh' </dev/null >"$exchange/test.log" 2>&1
+status=$?
+if [ "$status" -eq 0 ]; then
+  pass "test: bash scripts/test.sh passed in $(took "$started")"
+else
+  tail -n 40 "$exchange/test.log"
+  fail "test: bash scripts/test.sh ended with status $status after $(took "$started")"
+fi
+none_of test "release proofs' lists" release foreign-arch reproducible newcomer -- run test
+
+[ "$failures" -eq 0 ]
