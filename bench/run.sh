@@ -21,7 +21,7 @@ if [[ "${1:-}" == --rounds ]]; then
 fi
 build=${1:-$root/build-bench}
 
-install_missing_packages
+install_missing_packages run test bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBODY_BENCHMARKS=ON \
   -DBODY_TESTS=OFF >/dev/null
 cmake --build "$build"

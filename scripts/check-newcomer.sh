@@ -114,11 +114,11 @@ say "== a fresh root of $release (mmdebstrap --variant=minbase --include=git,sud
 NEWCOMER_DISPLAY=$display NEWCOMER_BUNDLE=$scratch/bodymeasures.bundle NEWCOMER_EXCHANGE=$exchange \
   NEWCOMER_STEPS=$root/scripts/newcomer-steps.sh NEWCOMER_ONLY=$only \
   mmdebstrap --quiet --variant=minbase --mode=unshare --include=git,sudo "${apt_options[@]}" \
-  --customize-hook='cp "$NEWCOMER_BUNDLE" "$NEWCOMER_STEPS" "$1/root/"' \
+  --customize-hook='cp "$NEWCOMER_BUNDLE" "$NEWCOMER_STEPS" "$1/tmp/"' \
   --customize-hook='mkdir "$1/exchange" && mount --bind "$NEWCOMER_EXCHANGE" "$1/exchange"' \
   --customize-hook='mount --rbind "$1" "$1" && chroot "$1" /usr/bin/env -i \
     PATH=/usr/sbin:/usr/bin:/sbin:/bin NEWCOMER_DISPLAY="$NEWCOMER_DISPLAY" \
-    bash /root/newcomer-steps.sh /root/bodymeasures.bundle /exchange $NEWCOMER_ONLY' \
+    bash /tmp/newcomer-steps.sh /tmp/bodymeasures.bundle /exchange $NEWCOMER_ONLY' \
   "$release" /dev/null "${sources[@]}" </dev/null >"$output/steps.log" 2>&1 &
 engine=$!
 
@@ -126,7 +126,7 @@ engine=$!
 program() {
   local pid
   for pid in $(pgrep -x bodymeasures); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "DISPLAY=$display" &&
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "DISPLAY=$display" &&
       echo "$pid" && return
   done
   return 1

@@ -41,13 +41,22 @@ names() {
   done | sort -u
 }
 
-# own_names LIST... -- OTHER...: the names of the first lists that none of the others give.
+# needed LIST...: the installed packages of the lists and everything they depend on.
+needed() {
+  local wanted
+  mapfile -t wanted < <(comm -12 <(names "$@") <(installed | sort))
+  apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+    --no-breaks --no-replaces --no-enhances "${wanted[@]}" | grep -v '^ ' | tr -d '<>' | sort -u
+}
+
+# own_names LIST... -- OTHER...: the names of the first lists that the others neither give nor
+# need (a library that Qt's headers pull in is no test tool, even where the test list names it).
 own_names() {
   local mine=() others=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do mine+=("$1") && shift; done
   shift
   others=("$@")
-  comm -23 <(names "${mine[@]}") <(names "${others[@]}")
+  comm -23 <(names "${mine[@]}") <(sort -u <(names "${others[@]}") <(needed "${others[@]}"))
 }
 
 # none_of NAME WHAT LIST...: fails when a package that only the lists give has been installed since
@@ -74,8 +83,11 @@ useradd --create-home --shell /bin/bash --groups sudo "$newcomer"
 echo "$newcomer ALL=(ALL:ALL) NOPASSWD: ALL" >"/etc/sudoers.d/$newcomer"
 chmod 0440 "/etc/sudoers.d/$newcomer"
 uid=$(id -u "$newcomer")
-runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" "/home/$newcomer/src"
-git -c advice.detachedHead=false clone -q "$bundle" /root/src
+runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" \
+  "/home/$newcomer/src" && git -c advice.detachedHead=false clone -q "$bundle" /root/src || {
+  say "FAIL: the tree could not be cloned from $bundle"
+  exit 1
+}
 fresh=$(installed | sort)
 say "a fresh root: $(grep -c . <<<"$fresh") packages, git and sudo among them; the user $newcomer"
 
@@ -97,7 +109,8 @@ else
   fail "run: bash scripts/run.sh ended with status $status after $(took "$started")"
 fi
 added=$(comm -13 <(echo "$fresh") <(installed | sort))
-say "   it installed $(grep -c . <<<"$added") packages"
+say "   it installed $(grep -c . <<<"$added") packages; it asked apt for:" \
+  "$(sed -n 's/^Installing [0-9]* packages of the lists \(.*\)$/\1/p' "$exchange/run.log")"
 echo "$added" >"$exchange/run-installed.txt"
 none_of run "test command's, the benchmarks' or the release proofs' lists" \
   test bench release foreign-arch reproducible newcomer -- run

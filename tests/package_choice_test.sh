@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The body measures developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The scripts' choice for a line of alternatives in scripts/debian-packages.txt, against a fake
+# The scripts' choice for a line of alternatives in scripts/packages/, against a fake
 # apt-cache whose answers, as the real one's do for a package with many versions, run on well past
 # the candidate line: a reader that stops at that line must not turn a package the archive has into
 # one it lacks.
