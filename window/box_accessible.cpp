@@ -5,10 +5,9 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QTextBoundaryFinder>
 
 namespace bodymeasures {
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 
 BoxAccessible::BoxAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
@@ -96,6 +95,60 @@ QString BoxAccessible::attributes(int, int* startOffset, int* endOffset) const {
   return {};
 }
 
+// The caret's offset (-2) and the end's (-1) as the text interface defines them; Qt's own line
+// edit reads the caret's before Qt's text boundaries see it.
+int BoxAccessible::offsetOf(int offset) const {
+  if (offset == -2) return box()->cursorPosition();
+  if (offset == -1) return characterCount();
+  return offset;
+}
+
+QString BoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                        int* startOffset, int* endOffset) const {
+  return QAccessibleTextInterface::textBeforeOffset(offsetOf(offset), boundaryType, startOffset,
+                                                    endOffset);
+}
+
+// Qt's own search for the word or sentence at an offset never ends where it starts at no item's
+// edge: at the end of a text, and at its start before a blank or a sign (seen in Qt 6.4 and 6.8).
+// The same search here stops at the text's ends. At the end, the item is the one the last
+// character belongs to, as at every other offset where an item ends.
+QString BoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                    int* startOffset, int* endOffset) const {
+  offset = offsetOf(offset);
+  QTextBoundaryFinder::BoundaryType type = QTextBoundaryFinder::Word;
+  if (boundaryType == QAccessible::SentenceBoundary) {
+    type = QTextBoundaryFinder::Sentence;
+  } else if (boundaryType != QAccessible::WordBoundary) {
+    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+  }
+  const QString text = box()->text();
+  *startOffset = *endOffset = -1;
+  if (text.isEmpty() || offset < 0 || offset > text.size()) return {};
+  const int length = static_cast<int>(text.size());
+  if (offset == length) --offset;
+  QTextBoundaryFinder finder(type, text);
+  const auto atEdge = [&finder] {
+    return finder.isAtBoundary() && (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
+                                                                 QTextBoundaryFinder::EndOfItem));
+  };
+  finder.setPosition(offset);
+  int start = offset;
+  while (start > 0 && !atEdge()) start = static_cast<int>(finder.toPreviousBoundary());
+  int end = static_cast<int>(finder.toNextBoundary());
+  while (end > 0 && end < length && !atEdge()) end = static_cast<int>(finder.toNextBoundary());
+  if (end < 0) end = length;
+  *startOffset = start;
+  *endOffset = end;
+  return text.mid(start, end - start);
+}
+
+QString BoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                       int* startOffset, int* endOffset) const {
+  return QAccessibleTextInterface::textAfterOffset(offsetOf(offset), boundaryType, startOffset,
+                                                   endOffset);
+}
+
 void BoxAccessible::deleteText(int startOffset, int endOffset) {
   if (box()->isReadOnly() || startOffset > endOffset) return;
   box()->setText(box()->text().remove(startOffset, endOffset - startOffset));
@@ -111,7 +164,5 @@ void BoxAccessible::replaceText(int startOffset, int endOffset, const QString& t
   if (box()->isReadOnly() || startOffset > endOffset) return;
   box()->setText(box()->text().replace(startOffset, endOffset - startOffset, text));
 }
-
-#endif
 
 }  // namespace bodymeasures

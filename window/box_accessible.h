@@ -1,21 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The body measures developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A text box as a screen reader reads it, where Qt's own reading of line edits loses text.
+// A text box as a screen reader reads it, where Qt's own reading of line edits loses text or
+// never answers.
 #pragma once
 
 #include <QAccessibleWidget>
-#include <QtGlobal>
 
 class QLineEdit;
 
 namespace bodymeasures {
 
-// Qt up to 6.7 reports a line edit's text attributes as an empty run at every offset, and Orca
-// 43, which builds the line it speaks from those runs, drops a box's last character. A line edit
-// has one run, its whole text, with no attributes; everything else is Qt's reading through the
-// line edit's own public interface. Qt 6.8 reads line edits whole, and keeps its own.
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Qt reports a line edit's text attributes as an empty run at every offset, and Orca 43, which
+// builds the line it speaks from those runs, drops a box's last character: a line edit has one
+// run, its whole text, with no attributes. Qt's word and sentence at the end of a text loop for
+// ever, in 6.4 and 6.8 alike, and freeze the window: there the box answers itself. Everything else
+// is Qt's reading through the line edit's own public interface.
 class BoxAccessible : public QAccessibleWidget,
                       public QAccessibleTextInterface,
                       public QAccessibleEditableTextInterface {
@@ -40,6 +40,12 @@ class BoxAccessible : public QAccessibleWidget,
   int offsetAtPoint(const QPoint& point) const override;
   void scrollToSubstring(int startIndex, int endIndex) override;
   QString attributes(int offset, int* startOffset, int* endOffset) const override;
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                           int* endOffset) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                       int* endOffset) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                          int* endOffset) const override;
 
   void deleteText(int startOffset, int endOffset) override;
   void insertText(int offset, const QString& text) override;
@@ -47,7 +53,7 @@ class BoxAccessible : public QAccessibleWidget,
 
  private:
   QLineEdit* box() const;
+  int offsetOf(int offset) const;
 };
-#endif
 
 }  // namespace bodymeasures

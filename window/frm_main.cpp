@@ -240,10 +240,8 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
     return new QAccessibleWidget(group, QAccessible::Grouping);
   if (auto* picture = dynamic_cast<PictureStrip*>(object))
     return new QAccessibleWidget(picture, QAccessible::Graphic);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
   if (auto* box = qobject_cast<QLineEdit*>(object); box && box->parentWidget() == box->window())
     return new BoxAccessible(box);
-#endif
   return nullptr;
 }
 
