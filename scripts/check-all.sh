@@ -12,7 +12,9 @@
 #     ppc64el and s390x and trixie's arm64 under qemu-user (check-release.sh; installs
 #     qemu-user-static and binfmt-support, which registers the emulators with the kernel);
 #   - reprotest (check-reproducible.sh);
-#   - the mutation runs of the core and the actions, and of the window (scripts/mutate.sh).
+#   - the mutation runs of the core and the actions, and of the window (scripts/mutate.sh);
+#   - CI ended from outside at three of its steps, leaving nothing behind
+#     (check-ended-from-outside.sh).
 #
 # N checks run side by side (4 unless given); each one's output is printed once it ends, and the
 # last lines say which passed. It takes hours on two cores; docs/testing.md gives its time.
@@ -51,6 +53,7 @@ checks+=("release trixie arm64" "bash scripts/check-release.sh trixie --arch arm
 checks+=("reprotest" "bash scripts/check-reproducible.sh")
 # The mutation runs build in copies of the tree, one after the other.
 checks+=("mutants" "bash scripts/mutate.sh && bash scripts/mutate.sh --window")
+checks+=("CI ended from outside" "bash scripts/check-ended-from-outside.sh")
 
 # The tools of every check first: apt takes one at a time.
 (source "$here/scripts/common.sh" &&

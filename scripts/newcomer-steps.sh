@@ -46,7 +46,8 @@ needed() {
   local wanted
   mapfile -t wanted < <(comm -12 <(names "$@") <(installed | sort))
   apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
-    --no-breaks --no-replaces --no-enhances "${wanted[@]}" | grep -v '^ ' | tr -d '<>' | sort -u
+    --no-breaks --no-replaces --no-enhances "${wanted[@]}" | grep -v '^ ' | tr -d '<>' |
+    sed 's/:.*//' | sort -u
 }
 
 # own_names LIST... -- OTHER...: the names of the first lists that the others neither give nor

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The body measures developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Ends CI from outside, as a time limit does, and looks for what it left behind. For each delay
+# given (by default 90, 400 and 900 s: the roots being made, the builds and tests in them, and
+# Debian's engines at work), .ci/run starts in a fresh clone of HEAD as CI starts it (CI=true, no
+# display, no input), in a session of its own; after the delay its process group gets SIGTERM,
+# and 30 s later nothing of it may be left:
+#
+#   - no process: none of its session, none with its mark in the environment, and none whose root
+#     is one of the roots it made (a chroot of mmdebstrap, sbuild or autopkgtest);
+#   - no mount on this machine that was not there before it started;
+#   - no namespace that was not there before and that one of those processes holds.
+#
+#   scripts/check-ended-from-outside.sh [SECONDS...]
+#
+# Run it as root, as CI runs; it takes the delays' sum and a minute more for each.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+delays=("$@")
+[ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
+failures=0
+
+# ours MARK SESSION ROOTS_BEFORE: the pids that belong to the run.
+ours() {
+  local mark=$1 session=$2 before=$3 pid stat where
+  for pid in /proc/[0-9]*; do
+    pid=${pid#/proc/}
+    [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    read -r _ _ _ sid _ <<<"$stat"
+    where=$(readlink "/proc/$pid/root" 2>/dev/null) || continue
+    if [ "$sid" = "$session" ] ||
+      tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "BODY_CI_MARK=$mark" ||
+      { [ "$where" != / ] && ! grep -qxF "$where" <<<"$before" &&
+        [[ $where == *mmdebstrap* || $where == *sbuild* || $where == *autopkgtest* ]]; }; then
+      echo "$pid"
+    fi
+  done
+}
+roots() {
+  local pid
+  for pid in /proc/[0-9]*; do readlink "$pid/root" 2>/dev/null; done | sort -u
+}
+
+for delay in "${delays[@]}"; do
+  clone=$(mktemp -d)
+  git clone -q "$root" "$clone"
+  mark=$RANDOM$RANDOM
+  mounts_before=$(sort /proc/self/mountinfo | cut -d ' ' -f 5-)
+  namespaces_before=$(lsns -n -r -o NS | sort -u)
+  roots_before=$(roots)
+  (cd "$clone" && exec env -u DISPLAY CI=true BODY_CI_MARK="$mark" setsid bash .ci/run) \
+    </dev/null >"$clone.log" 2>&1 &
+  runner=$!
+  sleep 1
+  session=$(ps -o sid= -p "$runner" | tr -d ' ')
+  sleep "$delay"
+  running=$(ours "$mark" "$session" "$roots_before" | wc -l)
+  echo "after $delay s: $running processes of the run; SIGTERM to its process group"
+  kill -TERM -- "-$session" 2>/dev/null
+  sleep 30
+  left=$(ours "$mark" "$session" "$roots_before")
+  mounts=$(comm -13 <(echo "$mounts_before") <(sort /proc/self/mountinfo | cut -d ' ' -f 5-))
+  namespaces=
+  for pid in $left; do
+    namespaces+=$(lsns -n -r -o NS -p "$pid" 2>/dev/null)$'\n'
+  done
+  namespaces=$(comm -13 <(echo "$namespaces_before") <(sort -u <<<"$namespaces" | grep .))
+  if [ -z "$left" ] && [ -z "$mounts" ] && [ -z "$namespaces" ]; then
+    echo "pass: ended after $delay s, it left no process, mount or namespace 30 s later"
+  else
+    failures=$((failures + 1))
+    echo "FAIL: ended after $delay s, it left behind, 30 s later:"
+    for pid in $left; do ps -o pid=,args= -p "$pid" | cut -c 1-150 | sed 's/^/  process /'; done
+    [ -z "$mounts" ] || sed 's/^/  mount /' <<<"$mounts"
+    [ -z "$namespaces" ] || sed 's/^/  namespace /' <<<"$namespaces"
+    echo "  (the run's output: $clone.log)"
+    kill -KILL $left 2>/dev/null
+  fi
+  wait "$runner" 2>/dev/null
+  grep -q 'ended from outside' "$clone.log" || echo "  (the run did not say it was ended)"
+  rm -rf "$clone"
+done
+[ "$failures" -eq 0 ]
