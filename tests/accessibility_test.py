@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The real program as a screen reader meets it, through the desktop's accessibility bus: what
-each control is called, and one whole Display weight category driven through the bridge alone.
+each control is called, one whole Display weight category driven through the bridge alone, and
+every question a screen reader may ask of a box's text answered at once.
 
 Run under xvfb-run and dbus-run-session, which give the program a screen and a session bus of its
 own; the bus starts the accessibility bus when the first client asks for it.
@@ -17,7 +18,7 @@ import unittest
 import warnings
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 # pyatspi calls parts of libatspi that libatspi itself has deprecated; that is no news to us.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -67,6 +68,50 @@ TEXT_BOX_TOOLTIPS = {
     "Your weight category": "your weight category",
     "Your wiast hip ratio": "",
 }
+
+
+# The text interface's questions by an offset: the boundary types of the first three (character,
+# word start and end, sentence start and end, line start and end), the granularities of the
+# fourth (character, word, sentence, line, paragraph; Qt 6.4 has no such method and says so).
+TEXT_QUESTIONS = ([(method, boundary) for method in ["GetTextAtOffset", "GetTextBeforeOffset",
+                                                     "GetTextAfterOffset"]
+                   for boundary in range(7)]
+                  + [("GetStringAtOffset", granularity) for granularity in range(5)])
+WORD_START, WORD_END, SENTENCE_START, LINE_START = 1, 2, 3, 5
+# Hang guard for one question: a box that has not answered by then never will.
+ANSWER_LIMIT = 20
+
+# Texts shaped where Qt's own reading of a line edit loops for ever or has its edges: one word,
+# words, a blank or a sign first, a blank last, blanks alone, a sentence's end, a number.
+EDGE_TEXTS = ["abc", "abc def", " abc", ".5", "abc ", "  ", "a. B c", "1.75", "x"]
+
+# The answers at the edges, as Qt 6.8 gives them where it answers; at the end of a text, the word
+# or sentence that ends there. An offset of -1 is the end, -2 the caret (here at the end).
+EDGE_ANSWERS = [
+    ("abc", "GetTextAtOffset", 3, WORD_START, ("abc", 0, 3)),
+    ("abc", "GetTextAtOffset", -1, WORD_END, ("abc", 0, 3)),
+    ("abc", "GetTextAtOffset", -2, SENTENCE_START, ("abc", 0, 3)),
+    ("abc", "GetTextAtOffset", 3, 0, ("", -1, -1)),
+    ("abc", "GetTextAtOffset", 4, WORD_START, ("", -1, -1)),
+    ("abc", "GetTextAtOffset", -3, WORD_START, ("", -1, -1)),
+    ("abc def", "GetTextAtOffset", 7, WORD_START, ("def", 4, 7)),
+    ("abc def", "GetTextAtOffset", 3, WORD_START, (" ", 3, 4)),
+    ("abc def", "GetTextAtOffset", 5, WORD_END, ("def", 4, 7)),
+    ("abc def", "GetTextAtOffset", -2, LINE_START, ("abc def", 0, 7)),
+    ("abc def", "GetTextBeforeOffset", 7, WORD_START, ("def", 4, 7)),
+    ("abc def", "GetTextBeforeOffset", -1, 0, ("f", 6, 7)),
+    ("abc def", "GetTextAfterOffset", 0, WORD_START, (" ", 3, 4)),
+    ("abc def", "GetTextAfterOffset", 3, WORD_START, ("def", 4, 7)),
+    ("abc def", "GetTextAfterOffset", 7, WORD_START, ("", -1, -1)),
+    (" abc", "GetTextAtOffset", 0, WORD_START, (" ", 0, 1)),
+    (" abc", "GetTextAtOffset", 4, WORD_END, ("abc", 1, 4)),
+    ("abc ", "GetTextAtOffset", 4, WORD_START, (" ", 3, 4)),
+    ("  ", "GetTextAtOffset", 1, WORD_START, ("  ", 0, 2)),
+    ("a. B c", "GetTextAtOffset", 6, SENTENCE_START, ("B c", 3, 6)),
+    ("a. B c", "GetTextAtOffset", 0, SENTENCE_START, ("a. ", 0, 3)),
+    ("", "GetTextAtOffset", 0, WORD_START, ("", -1, -1)),
+    ("", "GetTextAtOffset", -1, SENTENCE_START, ("", -1, -1)),
+]
 
 
 def wait_for(condition, limit=15):
@@ -160,6 +205,68 @@ class AccessibilityTest(unittest.TestCase):
 
     def press(self, button):
         do_action(self.controls(pyatspi.ROLE_PUSH_BUTTON)[button], "Press")
+
+    def ask(self, label, box, method, signature, arguments, answer):
+        """The box's answer over the accessibility bus itself, or None where it says it has no such
+        method; fails where no answer comes."""
+        if not hasattr(self, "bus"):
+            address = Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, ANSWER_LIMIT * 1000,
+                None).unpack()[0]
+            self.bus = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            self.addCleanup(self.bus.close_sync, None)
+        interface = "org.a11y.atspi.EditableText" if method == "SetTextContents" \
+            else "org.a11y.atspi.Text"
+        try:
+            return self.bus.call_sync(box.app.bus_name, box.path, interface, method,
+                                      GLib.Variant(signature, arguments),
+                                      GLib.VariantType(answer), Gio.DBusCallFlags.NONE,
+                                      ANSWER_LIMIT * 1000, None).unpack()
+        except GLib.GError as error:
+            if error.matches(Gio.io_error_quark(), Gio.IOErrorEnum.TIMED_OUT):
+                self.fail(f"{label!r} never answered {method}{arguments}: the window hangs")
+            if Gio.DBusError.is_remote_error(error):
+                return None
+            raise
+
+    def answers(self, label, box, text):
+        """Every question by an offset about the box's text, with the caret at its end: at and past
+        both ends, and at each offset between. Each answer must be the text between its offsets.
+        The first question unanswered ends the test: the window answers no other after it."""
+        self.ask(label, box, "SetCaretOffset", "(i)", (len(text),), "(b)")
+        found = {}
+        for offset in [-3, -2, -1, *range(len(text) + 1), len(text) + 1, len(text) + 5]:
+            for method, boundary in TEXT_QUESTIONS:
+                answer = self.ask(label, box, method, "(iu)", (offset, boundary), "(sii)")
+                found[method, offset, boundary] = answer
+                if answer is not None and answer[1] >= 0:
+                    self.assertEqual(answer[0], text[answer[1]:answer[2]],
+                                     (label, text, method, offset, boundary))
+            self.ask(label, box, "GetCharacterAtOffset", "(i)", (offset,), "(i)")
+        return found
+
+    def test_every_text_question_in_every_box_answers_at_once(self):
+        boxes = self.controls(pyatspi.ROLE_TEXT)
+        for label, box in boxes.items():
+            self.answers(label, box, "")
+        self.fill_in("70", "1.75", "80", "100")
+        do_action(self.controls(pyatspi.ROLE_RADIO_BUTTON)["Female"], "Toggle")
+        self.press("Display weight category")
+        self.assertTrue(wait_for(lambda: self.text_of("Your wiast hip ratio")),
+                        "no result was shown")
+        for label, box in boxes.items():
+            self.answers(label, box, self.text_of(label))
+
+        found = {}
+        for text in EDGE_TEXTS + [""]:
+            self.ask("Your weight", boxes["Your weight"], "SetTextContents", "(s)", (text,), "(b)")
+            found[text] = self.answers("Your weight", boxes["Your weight"], text)
+        for text, method, offset, boundary, answer in EDGE_ANSWERS:
+            with self.subTest(text=text, question=(method, offset, boundary)):
+                self.assertEqual(found[text][method, offset, boundary], answer)
 
     def test_every_text_box_is_named_by_its_label(self):
         boxes = self.controls(pyatspi.ROLE_TEXT)
