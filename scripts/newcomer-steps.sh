@@ -8,11 +8,11 @@
 #   run    the user "newcomer" (sudo, NOPASSWD) clones the tree and starts bash scripts/run.sh at
 #          the desktop of NEWCOMER_DISPLAY, from nothing, so that what is missing comes through
 #          sudo; check-newcomer.sh checks the window from outside and closes it. The command must
-#          end with status 0, install the run list and nothing of the other lists, and leave every
-#          file of the clone the user's.
+#          end with status 0, ask apt for packages of the run list alone, bring in none of the
+#          test or release tools, and leave every file of the clone the user's.
 #   test   then root, as CI runs it (CI=true, a clean environment, no display, no input): bash
-#          scripts/test.sh in a clone of its own, which must install nothing of the release
-#          proofs' lists.
+#          scripts/test.sh in a clone of its own, which must ask apt for the run and test lists
+#          alone and bring in none of the release tools.
 #
 #   newcomer-steps.sh BUNDLE EXCHANGE [run]
 #
@@ -41,37 +41,36 @@ names() {
   done | sort -u
 }
 
-# needed LIST...: the installed packages of the lists and everything they depend on.
-needed() {
-  local wanted
-  mapfile -t wanted < <(comm -12 <(names "$@") <(installed | sort))
-  apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
-    --no-breaks --no-replaces --no-enhances "${wanted[@]}" | grep -v '^ ' | tr -d '<>' |
-    sed 's/:.*//' | sort -u
-}
-
-# own_names LIST... -- OTHER...: the names of the first lists that the others neither give nor
-# need (a library that Qt's headers pull in is no test tool, even where the test list names it).
-own_names() {
-  local mine=() others=()
-  while [ $# -gt 0 ] && [ "$1" != -- ]; do mine+=("$1") && shift; done
+# asked_only STEP LIST...: apt was asked, since the root was made, for packages of the lists alone;
+# what it brought besides them it marked as installed automatically, for the packages' sake.
+asked_only() {
+  local step=$1 strangers
   shift
-  others=("$@")
-  comm -23 <(names "${mine[@]}") <(sort -u <(names "${others[@]}") <(needed "${others[@]}"))
-}
-
-# none_of NAME WHAT LIST...: fails when a package that only the lists give has been installed since
-# the root was made.
-none_of() {
-  local step=$1 what=$2 found
-  shift 2
-  found=$(comm -12 <(comm -13 <(echo "$fresh") <(installed | sort)) <(own_names "$@"))
-  if [ -z "$found" ]; then
-    pass "$step: none of the $what is installed"
+  strangers=$(comm -23 <(comm -13 <(echo "$fresh") <(apt-mark showmanual | sort)) <(names "$@"))
+  if [ -z "$strangers" ]; then
+    pass "$step: what it asked apt for is all in the lists $*"
   else
-    fail "$step: it installed packages of the $what: $(tr '\n' ' ' <<<"$found")"
+    fail "$step: it asked apt for packages that the lists $* do not give:" \
+      "$(tr '\n' ' ' <<<"$strangers")"
   fi
 }
+
+# none_of STEP NAME...: none of these tools is installed, neither asked for nor brought in for
+# another package's sake.
+none_of() {
+  local step=$1 found
+  shift
+  found=$(comm -12 <(installed | sort) <(printf '%s\n' "$@" | sort))
+  if [ -z "$found" ]; then
+    pass "$step: none of $* is installed"
+  else
+    fail "$step: these are installed: $(tr '\n' ' ' <<<"$found")"
+  fi
+}
+# What the release proofs and the benchmarks bring, and, for the run command, the test tools.
+release_tools=(qemu-user-static binfmt-support sbuild mmdebstrap autopkgtest reprotest
+  diffoscope-minimal blhc valgrind linux-perf)
+test_tools=(lintian orca weston clang llvm strace xvfb speech-dispatcher)
 
 session=(PATH=/usr/local/bin:/usr/bin:/bin:/usr/games "HOME=/home/$newcomer" "USER=$newcomer"
   "LOGNAME=$newcomer" SHELL=/bin/bash LANG=C.UTF-8)
@@ -113,8 +112,8 @@ added=$(comm -13 <(echo "$fresh") <(installed | sort))
 say "   it installed $(grep -c . <<<"$added") packages; it asked apt for:" \
   "$(sed -n 's/^Installing [0-9]* packages of the lists \(.*\)$/\1/p' "$exchange/run.log")"
 echo "$added" >"$exchange/run-installed.txt"
-none_of run "test command's, the benchmarks' or the release proofs' lists" \
-  test bench release foreign-arch reproducible newcomer -- run
+asked_only run run
+none_of run "${test_tools[@]}" "${release_tools[@]}"
 strangers=$(find "/home/$newcomer/src" ! -user "$newcomer" -printf '%u %p\n')
 if [ -z "$strangers" ]; then
   pass "run: every file in the clone is $newcomer's"
@@ -140,6 +139,7 @@ else
   tail -n 40 "$exchange/test.log"
   fail "test: bash scripts/test.sh ended with status $status after $(took "$started")"
 fi
-none_of test "release proofs' lists" release foreign-arch reproducible newcomer -- run test
+asked_only test run test
+none_of test "${release_tools[@]}"
 
 [ "$failures" -eq 0 ]
