@@ -5,14 +5,15 @@
 # The newcomer's steps, run as root inside a fresh minimal root of a release that holds nothing but
 # git and sudo (scripts/check-newcomer.sh makes it with mmdebstrap and runs this in it):
 #
-#   run    the user "newcomer" (sudo, NOPASSWD) clones the tree and starts bash scripts/run.sh at
-#          the desktop of NEWCOMER_DISPLAY, from nothing, so that what is missing comes through
-#          sudo; check-newcomer.sh checks the window from outside and closes it. The command must
-#          end with status 0, ask apt for packages of the run list alone, bring in none of the
-#          test or release tools, and leave every file of the clone the user's.
+#   run    the user "newcomer" (sudo, NOPASSWD) clones the tree into a folder whose name has a
+#          space, "~/my projects/bodymeasures", and starts bash scripts/run.sh at the desktop of
+#          NEWCOMER_DISPLAY, from nothing, so that what is missing comes through sudo;
+#          check-newcomer.sh checks the window from outside and closes it. The command must end
+#          with status 0, ask apt for packages of the run list alone, bring in none of the test or
+#          release tools, and leave every file in the user's home the user's.
 #   test   then root, as CI runs it (CI=true, a clean environment, no display, no input): bash
-#          scripts/test.sh in a clone of its own, which must ask apt for the run and test lists
-#          alone and bring in none of the release tools.
+#          scripts/test.sh in a clone of its own in the temporary folder, "/tmp/ci clone", which
+#          must ask apt for the run and test lists alone and bring in none of the release tools.
 #
 #   newcomer-steps.sh BUNDLE EXCHANGE [run]
 #
@@ -22,6 +23,10 @@
 set -uo pipefail
 bundle=$1 exchange=$2 only=${3:-}
 readonly newcomer=newcomer
+# Clones where a user or CI may make them: in a folder whose name has a space, and in the
+# temporary folder.
+readonly user_clone="/home/$newcomer/my projects/bodymeasures"
+readonly ci_clone="/tmp/ci clone"
 failures=0
 
 say() { echo "[$(date -u +%T)] $*"; }
@@ -37,7 +42,7 @@ installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "
 names() {
   local list
   for list in "$@"; do
-    grep -v -e '^#' -e '^$' "/root/src/scripts/packages/$list.txt" | tr '|' '\n' | tr -d ' '
+    grep -v -e '^#' -e '^$' "$ci_clone/scripts/packages/$list.txt" | tr '|' '\n' | tr -d ' '
   done | sort -u
 }
 
@@ -83,23 +88,24 @@ useradd --create-home --shell /bin/bash --groups sudo "$newcomer"
 echo "$newcomer ALL=(ALL:ALL) NOPASSWD: ALL" >"/etc/sudoers.d/$newcomer"
 chmod 0440 "/etc/sudoers.d/$newcomer"
 uid=$(id -u "$newcomer")
-runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" \
-  "/home/$newcomer/src" && git -c advice.detachedHead=false clone -q "$bundle" /root/src || {
+runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" "$user_clone" &&
+  git -c advice.detachedHead=false clone -q "$bundle" "$ci_clone" || {
   say "FAIL: the tree could not be cloned from $bundle"
   exit 1
 }
 fresh=$(installed | sort)
 say "a fresh root: $(grep -c . <<<"$fresh") packages, git and sudo among them; the user $newcomer"
 
-say "== run: bash scripts/run.sh, as $newcomer in ~/src at a desktop (DISPLAY=$NEWCOMER_DISPLAY)"
+say "== run: bash scripts/run.sh, as $newcomer in $user_clone at a desktop" \
+  "(DISPLAY=$NEWCOMER_DISPLAY)"
 install -d -m 0755 /run/user
 install -d -m 0700 -o "$uid" -g "$(id -g "$newcomer")" "/run/user/$uid"
 started=$(date +%s)
 echo "$started" >"$exchange/run-started"
 # The window is checked and closed from outside; a run that never opens one ends here.
 timeout 1800 runuser -u "$newcomer" -- env -i "${session[@]}" DISPLAY="$NEWCOMER_DISPLAY" \
-  XDG_RUNTIME_DIR="/run/user/$uid" bash -c 'cd ~/src && exec bash scripts/run.sh' \
-  </dev/null >"$exchange/run.log" 2>&1
+  XDG_RUNTIME_DIR="/run/user/$uid" \
+  bash -c 'cd "$1" && exec bash scripts/run.sh' _ "$user_clone" </dev/null >"$exchange/run.log" 2>&1
 status=$?
 date +%s >"$exchange/run-ended"
 if [ "$status" -eq 0 ]; then
@@ -114,11 +120,11 @@ say "   it installed $(grep -c . <<<"$added") packages; it asked apt for:" \
 echo "$added" >"$exchange/run-installed.txt"
 asked_only run run
 none_of run "${test_tools[@]}" "${release_tools[@]}"
-strangers=$(find "/home/$newcomer/src" ! -user "$newcomer" -printf '%u %p\n')
+strangers=$(find "/home/$newcomer" ! -user "$newcomer" -printf '%u %p\n')
 if [ -z "$strangers" ]; then
-  pass "run: every file in the clone is $newcomer's"
+  pass "run: every file in $newcomer's home is $newcomer's"
 else
-  fail "run: $(grep -c . <<<"$strangers") files in the clone are not $newcomer's, such as:"
+  fail "run: $(grep -c . <<<"$strangers") files in $newcomer's home are not theirs, such as:"
   head -n 20 <<<"$strangers" | sed 's/^/     /'
 fi
 
@@ -127,11 +133,11 @@ if [ "$only" = run ]; then
   exit
 fi
 
-say "== test: bash scripts/test.sh, as root in ~/src (CI=true, no display, no input)"
+say "== test: bash scripts/test.sh, as root in $ci_clone (CI=true, no display, no input)"
 started=$(date +%s)
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root USER=root \
   LOGNAME=root SHELL=/bin/bash LANG=C.UTF-8 CI=true \
-  bash -c 'cd ~/src && exec bash scripts/test.sh' </dev/null >"$exchange/test.log" 2>&1
+  bash -c 'cd "$1" && exec bash scripts/test.sh' _ "$ci_clone" </dev/null >"$exchange/test.log" 2>&1
 status=$?
 if [ "$status" -eq 0 ]; then
   pass "test: bash scripts/test.sh passed in $(took "$started")"
