@@ -6,7 +6,8 @@
 # given (by default 90, 400 and 900 s: the roots being made, the builds and tests in them, and
 # Debian's engines at work), .ci/run starts in a fresh clone of HEAD as CI starts it (CI=true, no
 # display, no input), in a session of its own; after the delay its process group gets SIGTERM,
-# and 30 s later nothing of it may be left:
+# and within two minutes nothing of it may be left (sbuild, ended while apt installs in its chroot,
+# lets apt finish before it removes the chroot, which can take a minute on a loaded machine):
 #
 #   - no process: none of its session, none with its mark in the environment, and none whose root
 #     is one of the roots it made (a chroot of mmdebstrap, sbuild or autopkgtest);
@@ -15,7 +16,8 @@
 #
 #   scripts/check-ended-from-outside.sh [SECONDS...]
 #
-# Run it as root, as CI runs; it takes the delays' sum and a minute more for each.
+# It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs; it takes the
+# delays' sum and up to three minutes more for each.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 delays=("$@")
@@ -61,8 +63,12 @@ for delay in "${delays[@]}"; do
   running=$(ours "$mark" "$session" "$roots_before" | wc -l)
   echo "after $delay s: $running processes of the run; SIGTERM to its process group"
   kill -TERM -- "-$session" 2>/dev/null
-  sleep 30
-  left=$(ours "$mark" "$session" "$roots_before")
+  ended=$EPOCHSECONDS
+  while left=$(ours "$mark" "$session" "$roots_before") && [ -n "$left" ] &&
+    [ $((EPOCHSECONDS - ended)) -lt 120 ]; do
+    sleep 2
+  done
+  gone=$((EPOCHSECONDS - ended))
   mounts=$(comm -13 <(echo "$mounts_before") <(sort /proc/self/mountinfo | cut -d ' ' -f 5-))
   namespaces=
   for pid in $left; do
@@ -70,10 +76,11 @@ for delay in "${delays[@]}"; do
   done
   namespaces=$(comm -13 <(echo "$namespaces_before") <(sort -u <<<"$namespaces" | grep .))
   if [ -z "$left" ] && [ -z "$mounts" ] && [ -z "$namespaces" ]; then
-    echo "pass: ended after $delay s, it left no process, mount or namespace 30 s later"
+    echo "pass: ended after $delay s, it left no process, mount or namespace; its last process" \
+      "was gone $gone s after SIGTERM"
   else
     failures=$((failures + 1))
-    echo "FAIL: ended after $delay s, it left behind, 30 s later:"
+    echo "FAIL: ended after $delay s, it left behind, $gone s later:"
     for pid in $left; do ps -o pid=,args= -p "$pid" | cut -c 1-150 | sed 's/^/  process /'; done
     [ -z "$mounts" ] || sed 's/^/  mount /' <<<"$mounts"
     [ -z "$namespaces" ] || sed 's/^/  namespace /' <<<"$namespaces"
