@@ -11,7 +11,8 @@
 #
 #   - no process: none of its session, none with its mark in the environment, and none whose root
 #     is one of the roots it made (a chroot of mmdebstrap, sbuild or autopkgtest);
-#   - no mount on this machine that was not there before it started;
+#   - no mount on this machine that was not there before it started, in the temporary folders or
+#     of a root of mmdebstrap, sbuild or autopkgtest (other work on the machine mounts elsewhere);
 #   - no namespace that was not there before and that one of those processes holds.
 #
 #   scripts/check-ended-from-outside.sh [SECONDS...]
@@ -19,6 +20,7 @@
 # It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs; it takes the
 # delays' sum and up to three minutes more for each.
 set -uo pipefail
+export LC_ALL=C
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 delays=("$@")
 [ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
@@ -69,7 +71,8 @@ for delay in "${delays[@]}"; do
     sleep 2
   done
   gone=$((EPOCHSECONDS - ended))
-  mounts=$(comm -13 <(echo "$mounts_before") <(sort /proc/self/mountinfo | cut -d ' ' -f 5-))
+  mounts=$(comm -13 <(echo "$mounts_before") <(sort /proc/self/mountinfo | cut -d ' ' -f 5-) |
+    grep -E '^(/tmp/|/var/tmp/bodymeasures|[^ ]*(mmdebstrap|sbuild|autopkgtest))' || true)
   namespaces=
   for pid in $left; do
     namespaces+=$(lsns -n -r -o NS -p "$pid" 2>/dev/null)$'\n'
