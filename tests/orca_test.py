@@ -185,30 +185,24 @@ class OrcaTest(unittest.TestCase):
                 # Qt 6.4 reports the selection before the focus, and Orca 43 speaks it before it
                 # names the box; from the name on, the text is said once.
                 self.assertEqual(spoken[spoken.index(words[0]):].count("selected"), 1, spoken)
-                if announces():
+                if qt_at_least(6, 8):
                     self.assertEqual(spoken.count("selected"), 1, spoken)
 
-    def test_the_results_of_each_calculation_reach_the_user(self):
+    def test_the_results_of_each_button_are_said_at_once_and_the_focus_stays_on_it(self):
         index = ["Body Mass Index for you", "22.8571428571429"]
-        ratio = ["Your wiast hip ratio", "0.8"]
         self.type("70")
         self.key("Tab", "Your height")
         self.type("1.75")
         self.key("Tab", "Body Mass Index for you")
         self.key("Tab", "Display BMI")
-        if announces():
-            spoken = self.key("space", "67 kg")
-            self.assert_said(spoken, *index, "Ideal weight range for you", "55 to 67 kg")
-        else:
-            # The one step the README gives: the box before the button is the index.
-            self.key("space", "space")
-            spoken = self.key("shift+Tab", "selected")
-            self.assert_said(spoken, index[0], "read only text", index[1], "selected")
-            self.key("Tab", "Display BMI")
+        spoken = self.key("space", "67 kg")
+        self.assert_said(spoken, *index, "Ideal weight range for you", "55 to 67 kg")
+        self.assertEqual(spoken.count("22.8571428571429"), 1, spoken)
+        # The focus stayed on the button: Tab goes on to the box after it.
+        self.key("Tab", "Ideal weight range for you")
 
         # On to Display weight category: the waist and the hip, then Female.
-        for name in ["Ideal weight range", "Your weight category", "Reset", "Exit", "Photograph",
-                     "Waist Circumference"]:
+        for name in ["Your weight category", "Reset", "Exit", "Photograph", "Waist Circumference"]:
             self.key("Tab", name)
         self.type("80")
         self.key("Tab", "Hip Circumference")
@@ -217,15 +211,40 @@ class OrcaTest(unittest.TestCase):
         self.key("Down", "Female")
         self.key("space", r"(?<!not )selected")
         self.key("Tab", "Display weight category")
-        if announces():
-            spoken = self.key("space", "0.8")
-            self.assert_said(spoken, *index, "Ideal weight range for you", "57 to 77 kg",
-                             "Your weight category", "Normal", *ratio)
-        else:
-            # The next box after the button is the ratio.
-            self.key("space", "space")
-            spoken = self.key("Tab", "selected")
-            self.assert_said(spoken, ratio[0], "read only text", ratio[1], "selected")
+        spoken = self.key("space", "0.8")
+        self.assert_said(spoken, *index, "Ideal weight range for you", "57 to 77 kg",
+                         "Your weight category", "Normal", "Your wiast hip ratio", "0.8")
+        self.assertEqual(spoken.count("Normal"), 1, spoken)
+        # Pressed again, the same results are said again.
+        spoken = self.key("space", "0.8")
+        self.assert_said(spoken, *index, "Ideal weight range for you", "57 to 77 kg",
+                         "Your weight category", "Normal", "Your wiast hip ratio", "0.8")
+        self.assert_said(self.key("Tab", "Your wiast hip ratio"), "Your wiast hip ratio",
+                         "read only text", "0.8")
+
+        # Back to Reset: it says that the boxes were emptied, and they were.
+        for name in ["Your weight", "Your height", "Body Mass Index for you", "Display BMI",
+                     "Ideal weight range for you", "Your weight category", "Reset"]:
+            self.key("Tab", name)
+        spoken = self.key("space", "emptied")
+        self.assert_said(spoken, "All boxes emptied")
+        self.assertEqual(spoken.count("emptied"), 1, spoken)
+        # The button is described by its own words again once the focus has left it and come back.
+        self.key("Tab", "Exit")
+        spoken = self.key("shift+Tab", "Reset")
+        self.assertNotIn("emptied", spoken)
+        spoken = self.key("shift+Tab", "Your weight category")
+        self.assertNotIn("Normal", spoken)
+
+    def test_reading_by_word_to_the_end_of_a_box_and_on_leaves_the_window_answering(self):
+        # Where the word at the end of a box was asked for, the window froze and Orca fell silent.
+        self.type("abc def")
+        self.key("Home", "a")
+        # Orca 43 echoes the Control key, Orca 48 does not; at the end neither says more.
+        for _ in range(4):
+            self.step(["key", "ctrl+Right"], "")
+        self.assert_said(self.key("Tab", "Your height"), "Your height", "text", "m")
+        self.assert_said(self.key("shift+Tab", "kg"), "Your weight", "text", "abc def")
 
     def test_a_message_is_read_as_an_alert_with_its_text_and_its_button(self):
         for name in ["Your height", "Body Mass Index for you", "Display BMI"]:
@@ -235,9 +254,8 @@ class OrcaTest(unittest.TestCase):
         self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
 
 
-def announces():
-    """Qt 6.8 brought announcements; before it the README's one step stands in."""
-    return tuple(int(part) for part in QT_VERSION.split(".")[:2]) >= (6, 8)
+def qt_at_least(major, minor):
+    return tuple(int(part) for part in QT_VERSION.split(".")[:2]) >= (major, minor)
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "window/actions.h"
+#include "window/announcer.h"
 #include "window/box_accessible.h"
 #include "window/legible_colour.h"
 #include "window/locale_conventions.h"
@@ -238,12 +239,16 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
     return new QAccessibleWidget(window, QAccessible::Window);
   if (auto* group = dynamic_cast<OptionsGroup*>(object))
     return new QAccessibleWidget(group, QAccessible::Grouping);
+  if (auto* announcer = Announcer::AccessibleOf(object)) return announcer;
   if (auto* picture = dynamic_cast<PictureStrip*>(object))
     return new QAccessibleWidget(picture, QAccessible::Graphic);
   if (auto* box = qobject_cast<QLineEdit*>(object); box && box->parentWidget() == box->window())
     return new BoxAccessible(box);
   return nullptr;
 }
+
+// Said after Reset, which empties every box and the sex choice.
+constexpr const char* kResetAnnouncement = "All boxes emptied, no sex selected";
 
 bool TakesFocus(ControlKind kind) {
   return kind == ControlKind::textBox || kind == ControlKind::readOnlyTextBox ||
@@ -292,6 +297,7 @@ frmMain::frmMain(QWidget* parent)
     }
   }
   optionsGroup_->setAccessibleName(findChild<QLabel*>(ToQString(kOptionsLabel))->text());
+  announcer_ = new Announcer(this);
   connectButtons();
   createTabOrder();
   boxes_[static_cast<int>(Box::txtWeight)]->setFocus();
@@ -411,30 +417,30 @@ void frmMain::connectButtons() {
   onClick("Command1", [this] {
     written_ = {};
     DisplayBmi(*this, state_, conventions_);
-    announceWritten();
+    announcer_->Announce(writtenResults());
   });
   onClick("cmdWeight", [this] {
     written_ = {};
     DisplayWeightCategory(*this, state_, conventions_);
-    announceWritten();
+    announcer_->Announce(writtenResults());
   });
-  onClick("Command2", [this] { Reset(*this); });
+  onClick("Command2", [this] {
+    Reset(*this);
+    announcer_->Announce(kResetAnnouncement);
+  });
   onClick("Command3", [this] { Exit(*this); });
 }
 
-// The results change where the focus is not, and a screen reader says nothing of them by itself.
-// Qt 6.4 has no announcement: there the README gives the one step to them.
-void frmMain::announceWritten() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// The results change where the focus is not, and a screen reader says nothing of them by itself:
+// the boxes the action wrote, each with its label and unit, in the boxes' order. None where the
+// action ended in a message.
+QString frmMain::writtenResults() const {
   QStringList results;
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     if (written_[i] && !boxes_[i]->text().isEmpty())
       results << labels_[i] + " " + boxes_[i]->text() + units_[i];
   }
-  if (results.isEmpty()) return;
-  QAccessibleAnnouncementEvent announcement(this, results.join(". "));
-  QAccessible::updateAccessibility(&announcement);
-#endif
+  return results.join(". ");
 }
 
 void frmMain::createTabOrder() {

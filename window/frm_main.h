@@ -21,6 +21,8 @@ class QRadioButton;
 
 namespace bodymeasures {
 
+class Announcer;
+
 inline constexpr const char* kApplicationTitle = "Body Mass Index Calculator";
 
 class frmMain : public QWidget, public WindowSurface {
@@ -50,7 +52,7 @@ class frmMain : public QWidget, public WindowSurface {
   void connectButtons();
   void createTabOrder();
   QWidget* optionsGroup();
-  void announceWritten();
+  QString writtenResults() const;
   void showFixedColour(const FixedColour& fixed);
 
   WindowState state_;
@@ -61,6 +63,7 @@ class frmMain : public QWidget, public WindowSurface {
   std::array<QString, 8> units_;
   // The boxes the running action wrote.
   std::array<bool, 8> written_{};
+  Announcer* announcer_ = nullptr;
   QWidget* optionsGroup_ = nullptr;
   std::array<QRadioButton*, 2> options_{};
   QButtonGroup sexGroup_;
