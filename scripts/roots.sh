@@ -11,9 +11,9 @@
 #
 # RELEASE is bookworm, trixie or forky; VARIANT an mmdebstrap variant (buildd, minbase); ARCH a
 # Debian architecture, by default this machine's. The tarballs live in $BODY_RELEASE_CACHE (by
-# default ~/.cache/bodymeasures/releases) with their recipes beside them; sbuild, autopkgtest and
-# the newcomer check upgrade or update them from the mirror before use, so a kept one is never
-# stale. A lock per tarball lets two checks ask for the same one at once.
+# default ~/.cache/bodymeasures/releases) with their recipes beside them; sbuild and autopkgtest
+# upgrade or update them from the mirror before use, so a kept one is never stale. A lock per
+# tarball lets two checks ask for the same one at once.
 
 readonly release_mirror=http://deb.debian.org/debian
 readonly release_security_mirror=http://deb.debian.org/debian-security
