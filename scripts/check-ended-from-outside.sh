@@ -5,20 +5,22 @@
 # Ends CI from outside, as a time limit does, and looks for what it left behind. For each delay
 # given (by default 90, 400 and 900 s: the roots being made, the builds and tests in them, and
 # Debian's engines at work), .ci/run starts in a fresh clone of HEAD as CI starts it (CI=true, no
-# display, no input), in a session of its own; after the delay its process group gets SIGTERM,
-# and within two minutes nothing of it may be left (sbuild, ended while apt installs in its chroot,
-# lets apt finish before it removes the chroot, which can take a minute on a loaded machine):
+# display, no input), in a session and a process control group of its own; after the delay its
+# process group gets SIGTERM, and within two minutes nothing of it may be left (sbuild, ended while
+# apt installs in its chroot, lets apt finish before it removes the chroot):
 #
-#   - no process: none of its session, none with its mark in the environment, and none whose root
-#     is one of the roots it made (a chroot of mmdebstrap, sbuild or autopkgtest);
+#   - no process: the control group holds every process the run started, in whatever namespace,
+#     and must be empty;
 #   - no mount on this machine that was not there before it started, in the temporary folders or
-#     of a root of mmdebstrap, sbuild or autopkgtest (other work on the machine mounts elsewhere);
-#   - no namespace that was not there before and that one of those processes holds.
+#     of a root of mmdebstrap, sbuild or autopkgtest;
+#   - no namespace that was not there before (the namespaces of the processes left, and the
+#     mounts of namespaces).
 #
 #   scripts/check-ended-from-outside.sh [SECONDS...]
 #
-# It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs; it takes the
-# delays' sum and up to three minutes more for each.
+# It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs, and alone: a
+# mount that another run makes meanwhile would count against this one. It takes the delays' sum
+# and up to three minutes more for each.
 set -uo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,47 +28,29 @@ delays=("$@")
 [ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
 failures=0
 
-# ours MARK SESSION ROOTS_BEFORE: the pids that belong to the run.
-ours() {
-  local mark=$1 session=$2 before=$3 pid stat where
-  for pid in /proc/[0-9]*; do
-    pid=${pid#/proc/}
-    [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    read -r _ _ _ sid _ <<<"$stat"
-    where=$(readlink "/proc/$pid/root" 2>/dev/null) || continue
-    if [ "$sid" = "$session" ] ||
-      tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "BODY_CI_MARK=$mark" ||
-      { [ "$where" != / ] && ! grep -qxF "$where" <<<"$before" &&
-        [[ $where == *mmdebstrap* || $where == *sbuild* || $where == *autopkgtest* ]]; }; then
-      echo "$pid"
-    fi
-  done
-}
-roots() {
-  local pid
-  for pid in /proc/[0-9]*; do readlink "$pid/root" 2>/dev/null; done | sort -u
+groups=/sys/fs/cgroup/pids
+[ -w "$groups" ] || {
+  echo "check-ended-from-outside: needs root and the pids control group" >&2
+  exit 2
 }
 
 for delay in "${delays[@]}"; do
   clone=$(mktemp -d)
   git clone -q "$root" "$clone"
-  mark=$RANDOM$RANDOM
+  group=$(mktemp -d "$groups/bodymeasures-ci.XXXXXX")
   mounts_before=$(sort /proc/self/mountinfo | cut -d ' ' -f 5-)
   namespaces_before=$(lsns -n -r -o NS | sort -u)
-  roots_before=$(roots)
-  (cd "$clone" && exec env -u DISPLAY CI=true BODY_CI_MARK="$mark" setsid bash .ci/run) \
-    </dev/null >"$clone.log" 2>&1 &
+  (echo "$BASHPID" >"$group/cgroup.procs" && cd "$clone" &&
+    exec env -u DISPLAY CI=true setsid bash .ci/run) </dev/null >"$clone.log" 2>&1 &
   runner=$!
   sleep 1
   session=$(ps -o sid= -p "$runner" | tr -d ' ')
   sleep "$delay"
-  running=$(ours "$mark" "$session" "$roots_before" | wc -l)
+  running=$(wc -l <"$group/cgroup.procs")
   echo "after $delay s: $running processes of the run; SIGTERM to its process group"
   kill -TERM -- "-$session" 2>/dev/null
   ended=$EPOCHSECONDS
-  while left=$(ours "$mark" "$session" "$roots_before") && [ -n "$left" ] &&
+  while left=$(cat "$group/cgroup.procs") && [ -n "$left" ] &&
     [ $((EPOCHSECONDS - ended)) -lt 120 ]; do
     sleep 2
   done
@@ -77,6 +61,7 @@ for delay in "${delays[@]}"; do
   for pid in $left; do
     namespaces+=$(lsns -n -r -o NS -p "$pid" 2>/dev/null)$'\n'
   done
+  namespaces+=$(grep ' nsfs ' <<<"$mounts")
   namespaces=$(comm -13 <(echo "$namespaces_before") <(sort -u <<<"$namespaces" | grep .))
   if [ -z "$left" ] && [ -z "$mounts" ] && [ -z "$namespaces" ]; then
     echo "pass: ended after $delay s, it left no process, mount or namespace; its last process" \
@@ -92,6 +77,7 @@ for delay in "${delays[@]}"; do
   fi
   wait "$runner" 2>/dev/null
   grep -q 'ended from outside' "$clone.log" || echo "  (the run did not say it was ended)"
+  rmdir "$group" 2>/dev/null
   rm -rf "$clone"
 done
 [ "$failures" -eq 0 ]
