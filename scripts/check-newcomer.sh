@@ -168,14 +168,23 @@ if pid=$(program); then
     sed 's/^/   /' "$output/window.log"
     fail "$release run: the window \"$window_title\" did not map and draw"
   fi
-  # As its close box does; the run command must then end with status 0 (the steps check it).
-  checker close >/dev/null 2>&1
-  for _ in $(seq 100); do
-    [ -e "$exchange/run-ended" ] && break
-    sleep 0.1
+  # As its close box does; the run command must then end with status 0 (the steps check it). Seen
+  # once on two loaded cores: the first request went unanswered and the second closed it. It is
+  # asked up to three times, a second request is said in the log, and a program that never ends is
+  # ended, so that the steps go on.
+  for request in 1 2 3; do
+    checker close >/dev/null 2>&1
+    for _ in $(seq 100); do
+      [ -e "$exchange/run-ended" ] && break 2
+      sleep 0.1
+    done
   done
-  [ -e "$exchange/run-ended" ] ||
-    fail "$release run: the program did not end within 10 s of its window being closed"
+  if [ ! -e "$exchange/run-ended" ]; then
+    fail "$release run: the program did not end within 30 s of three requests to close its window"
+    kill -TERM "$pid" 2>/dev/null
+  elif [ "$request" -gt 1 ]; then
+    say "   WARNING: the program ended only at request $request to close its window"
+  fi
 else
   fail "$release run: the program never started"
 fi
