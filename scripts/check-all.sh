@@ -29,9 +29,21 @@ fi
 logs=$(mktemp -d)
 started=$EPOCHSECONDS
 pids=()
+# descendants PID: every process below PID, in whatever namespace.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+# Each check and everything below it gets SIGTERM at once, as a process group does, whether the
+# run's group was ended or this process alone.
 stop() {
+  local pid all=()
   trap - EXIT INT TERM
-  [ ${#pids[@]} -eq 0 ] || kill -TERM "${pids[@]}" 2>/dev/null
+  for pid in "${pids[@]}"; do all+=("$pid" $(descendants "$pid")); done
+  [ ${#all[@]} -eq 0 ] || kill -TERM "${all[@]}" 2>/dev/null
   wait
   rm -rf "$logs"
 }
