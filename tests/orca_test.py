@@ -250,7 +250,14 @@ class OrcaTest(unittest.TestCase):
         for name in ["Your height", "Body Mass Index for you", "Display BMI"]:
             self.key("Tab", name)
         spoken = self.key("space", "OK")
-        self.assert_said(spoken, "alert", TITLE, "Please insert your weight", "OK", BUTTON)
+        words = ("alert", TITLE, "Please insert your weight", "OK", BUTTON)
+        if not re.search(phrase(*words), spoken) and re.search(r"\bspace\b", spoken):
+            # Orca 48 on two loaded cores: the echo of the key, which reached it after the box had
+            # opened, cut the box's text short ("alert ... space OK button"). Once more; this can
+            # go when Orca's late key echo no longer interrupts an alert.
+            self.key("Return", "Display BMI")
+            spoken = self.key("space", "OK")
+        self.assert_said(spoken, *words)
         self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
 
 
