@@ -25,10 +25,27 @@ mkdir -p "$output"
 
 started=$EPOCHSECONDS
 status=0
-# The number of CPUs is one of the variations: each build takes the CPUs reprotest gives it.
-reprotest --vary=-user_group,-domain_host --store-dir="$output/store" \
+# reprotest's own folders, and the disorderfs it mounts there, in ours: ended from outside,
+# reprotest leaves its mount behind, and this script takes it away.
+mkdir "$scratch/tmp"
+ended() {
+  [ -z "${reprotest:-}" ] || { kill -TERM "$reprotest" 2>/dev/null; wait "$reprotest" || true; }
+  local target
+  while read -r target; do
+    umount -l "$(printf '%b' "$target")" 2>/dev/null || true
+  done < <(findmnt -rn -o TARGET | grep -F "$(printf '%s' "$scratch" | sed 's/ /\\x20/g')/" || true)
+  rm -rf "$scratch"
+  exit 143
+}
+trap ended INT TERM
+# The number of CPUs is one of the variations: each build takes the CPUs reprotest gives it. In
+# the background, so that an end from outside is handled at once.
+TMPDIR=$scratch/tmp reprotest --vary=-user_group,-domain_host --store-dir="$output/store" \
   -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --no-sign -b' \
-  "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 || status=$?
+  "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 &
+reprotest=$!
+wait "$reprotest" || status=$?
+reprotest=
 if [ "$status" -eq 0 ]; then
   echo "pass: two builds of bodymeasures $version, the second varied, give bit-identical .deb" \
     "($((EPOCHSECONDS - started)) s)"
