@@ -73,7 +73,7 @@ checks+=("CI ended from outside" "bash scripts/check-ended-from-outside.sh")
 
 names=() results=()
 run_check() {
-  local number=$1 name=$2 command=$3 began=$EPOCHSECONDS status=0
+  local number=$1 command=$2 began=$EPOCHSECONDS status=0
   (cd "$here" && bash -c "$command") >"$logs/$number" 2>&1 </dev/null || status=$?
   echo "$status $((EPOCHSECONDS - began))" >"$logs/$number.result"
 }
@@ -83,7 +83,7 @@ while [ $((i * 2)) -lt ${#checks[@]} ]; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   names+=("${checks[$((i * 2))]}")
   echo "[$(date -u +%T)] starting ${checks[$((i * 2))]}"
-  run_check "$i" "${checks[$((i * 2))]}" "${checks[$((i * 2 + 1))]}" &
+  run_check "$i" "${checks[$((i * 2 + 1))]}" &
   pids+=($!)
   i=$((i + 1))
   sleep 5
