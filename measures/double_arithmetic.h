@@ -5,9 +5,15 @@
 // architecture: where the compiler leaves double arithmetic to the x87 unit (Debian's i386), the
 // unit rounds to its own 64-bit significands and wider exponent first, and the store to a double
 // rounds a second time.
+//
+// The rule for the core: it writes no bare arithmetic operator on doubles. A product is
+// Product(a, b), a quotient Quotient(a, b), and a double is read with FromChars, never with
+// std::from_chars. The core has no sum or difference of doubles; one would round twice on the x87
+// unit too, and would go through RoundedOnce with std::plus or std::minus.
 #pragma once
 
 #include <charconv>
+#include <functional>
 
 #if (defined(__i386__) || defined(__x86_64__)) && !defined(__SSE2_MATH__)
 #define BODYMEASURES_X87_DOUBLES 1
@@ -18,8 +24,11 @@ namespace bodymeasures {
 
 #ifndef BODYMEASURES_X87_DOUBLES
 
-inline double Product(double a, double b) { return a * b; }
-inline double Quotient(double a, double b) { return a / b; }
+template <class Operation>
+double RoundedOnce(double a, double b, Operation operation) {
+  return operation(a, b);
+}
+
 inline std::from_chars_result FromChars(const char* first, const char* last, double& value) {
   return std::from_chars(first, last, value);
 }
@@ -73,32 +82,19 @@ inline double Stored(long double x) {
 
 }  // namespace x87
 
-inline double Product(double a, double b) {
+template <class Operation>
+double RoundedOnce(double a, double b, Operation operation) {
   long double scaled = a * x87::kDown;
-  long double factor = b;
-  long double product;
+  long double operand = b;
+  long double result;
   {
     const x87::DoublePrecision precision;
     x87::Pin(scaled);
-    x87::Pin(factor);
-    product = scaled * factor;
-    x87::Pin(product);
+    x87::Pin(operand);
+    result = operation(scaled, operand);
+    x87::Pin(result);
   }
-  return x87::Stored(product * x87::kUp);
-}
-
-inline double Quotient(double a, double b) {
-  long double scaled = a * x87::kDown;
-  long double divisor = b;
-  long double quotient;
-  {
-    const x87::DoublePrecision precision;
-    x87::Pin(scaled);
-    x87::Pin(divisor);
-    quotient = scaled / divisor;
-    x87::Pin(quotient);
-  }
-  return x87::Stored(quotient * x87::kUp);
+  return x87::Stored(result * x87::kUp);
 }
 
 // libstdc++ reads a short text with a positive exponent by one multiplication in doubles, which
@@ -109,5 +105,8 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
 }
 
 #endif
+
+inline double Product(double a, double b) { return RoundedOnce(a, b, std::multiplies<>()); }
+inline double Quotient(double a, double b) { return RoundedOnce(a, b, std::divides<>()); }
 
 }  // namespace bodymeasures

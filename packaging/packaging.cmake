@@ -5,15 +5,6 @@
 # debian/ makes the Debian package from this install.
 include(GNUInstallDirs)
 
-set(BODY_APPLICATION_ID org.bodymeasures.Calculator)
-# The day the version in project() came out; change the two together, and give debian/changelog
-# the same version and day (the test ChangelogVersion checks it).
-set(BODY_RELEASE_DATE 2026-12-22)
-
-# The desktop finds the entry, and through it the icon, by this name.
-target_compile_definitions(bodymeasures PRIVATE
-  BODY_APPLICATION_ID="${BODY_APPLICATION_ID}" BODY_VERSION="${PROJECT_VERSION}")
-
 set(body_metainfo ${PROJECT_BINARY_DIR}/packaging/${BODY_APPLICATION_ID}.metainfo.xml)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${BODY_APPLICATION_ID}.metainfo.xml.in ${body_metainfo}
   @ONLY)
