@@ -13,7 +13,7 @@ compiler proved it). Mutants that live and are listed in the equivalent-mutants 
 the reason no input can tell it apart, are equivalent; any other living mutant is a gap in the
 tests, and makes the run fail.
 
-    scripts/mutate.py [--jobs N] [--sample N --seed S] [--window] [--list] [FILE...]
+    scripts/mutation/mutate.py [--jobs N] [--sample N --seed S] [--window] [--list] [FILE...]
 
 The real tree is only read: every worker has its own copy of it and its own build directory
 (build-mutate/worker-K/), configured once and kept for the next run, which then rebuilds only
@@ -36,8 +36,9 @@ import sys
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EQUIVALENTS = os.path.join(ROOT, "tests", "equivalent-mutants.txt")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+EQUIVALENTS = os.path.join(HERE, "equivalent-mutants.txt")
 
 CORE_FILES = ["measures/number_text.cpp", "measures/body_measures.cpp", "window/actions.cpp"]
 
