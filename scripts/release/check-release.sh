@@ -9,7 +9,8 @@
 # package in a minimal testbed of the release. Everything runs in user namespaces (unshare): no
 # daemon, and no root needed.
 #
-#   scripts/release/check-release.sh RELEASE [--arch ARCH] [--build-only] [--nocheck] [--skip-test TEST]...
+#   scripts/release/check-release.sh RELEASE [--arch ARCH] [--build-only] [--nocheck]
+#                                    [--skip-test TEST]...
 #
 # RELEASE is bookworm, trixie or forky. --arch proves another Debian architecture (by default this
 # machine's): one the processor runs itself, as i386 on amd64, or any other through
@@ -134,8 +135,8 @@ fail() {
 build_dir=%SBUILD_PKGBUILD_DIR
 hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1;
   echo '+------ hardening-check ------+';
-  sh $build_dir/scripts/release/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures \
-    $build_dir/obj-* ||
+  sh $build_dir/scripts/release/check-hardening.sh \
+    $build_dir/debian/bodymeasures/usr/bin/bodymeasures $build_dir/obj-* ||
   echo 'hardening-check: FAILED'; echo '+------ end ------+'"
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$(now)
