@@ -36,16 +36,18 @@ cannot_run() {
 }
 
 only=
+release=
 while [ $# -gt 0 ]; do
   case $1 in
     --run-only) only=run ;;
     -*) usage ;;
-    *) break ;;
+    *)
+      [ -z "$release" ] || usage
+      release=$1
+      ;;
   esac
   shift
 done
-[ $# -eq 1 ] || usage
-release=$1
 release_known "$release" || usage
 
 output=$root/build-newcomer/$release
