@@ -12,9 +12,9 @@ are CTest's, as tests/CMakeLists.txt labels and orders them. A mutant that does 
 invalid; one whose object files (a header's: every object that includes it) are byte for byte the
 original's is equivalent by construction (the compiler proved it). A mutant in a preprocessor
 branch that this machine does not compile, as the x87 one of measures/double_arithmetic.h on
-amd64, is one of those: it counts as "same code". Mutants that live and are listed in the equivalent-mutants file, each with
-the reason no input can tell it apart, are equivalent; any other living mutant is a gap in the
-tests, and makes the run fail.
+amd64, is one of those: it counts as "same code". Mutants that live and are listed in the
+equivalent-mutants file, each with the reason no input can tell it apart, are equivalent; any
+other living mutant is a gap in the tests, and makes the run fail.
 
     scripts/mutation/mutate.py [--jobs N] [--sample N --seed S] [--window] [--list] [FILE...]
 
