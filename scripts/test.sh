@@ -12,7 +12,7 @@ ctest --preset default
 configure_and_build sanitize
 ctest --preset sanitize
 # A short run of every fuzz target from its seeds, with a fixed seed.
-bash "$root/scripts/fuzz.sh" --seconds 20
+bash "$root/fuzz/run.sh" --seconds 20
 # The Debian package, built as from a fresh clone and checked with lintian; it stays in
-# build-package/. scripts/check-release.sh proves it on each Debian release, installed.
-bash "$root/scripts/build-package.sh"
+# build-package/. scripts/release/check-release.sh proves it on each Debian release, installed.
+bash "$root/scripts/release/build-package.sh"

@@ -4,7 +4,7 @@
 
 # Installs the build into a temporary root: the program, its manual page, desktop entry, icon and
 # AppStream metainfo land where man and the desktop look for them and pass the desktop's own
-# validators. scripts/build-package.sh checks the Debian package made from the same install.
+# validators. scripts/release/build-package.sh checks the Debian package made from the same install.
 # Usage: install_test.sh BUILD_DIR APPLICATION_ID VERSION
 set -euo pipefail
 build=$1 id=$2 version=$3

@@ -23,9 +23,13 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import accessibility_test as bridge  # noqa: E402  (its helpers, not its tests)
-from accessibility_test import wait_for  # noqa: E402
+import pyatspi
+
+# The drivers beside the tests, wherever the tree is (CTest, a testbed, a mutation run's copy).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "drivers"))
+sys.dont_write_bytecode = True
+import atspi  # noqa: E402
+from atspi import wait_for  # noqa: E402
 
 PROGRAM = None
 OUTPUT = None
@@ -92,8 +96,9 @@ class Weston:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
-class Run(bridge.AccessibilityTest):
-    """The program on one weston; the accessibility test's ways of finding and driving it."""
+class Run(atspi.EveryPlatformTests, atspi.ProgramOnBus, unittest.TestCase):
+    """The program on one weston, found and driven through the accessibility bus; with the
+    bridge's answers that every platform must give."""
 
     platform = None
     xwayland = False
@@ -120,29 +125,29 @@ class Run(bridge.AccessibilityTest):
         if self.program.poll() is not None:
             self.fail(f"the program ended with status {self.program.returncode} at start")
         self.assertIsNotNone(self.application, "the program never joined the accessibility bus")
-        self.window = wait_for(lambda: self.top_level(bridge.TITLE, bridge.pyatspi.ROLE_FRAME),
+        self.window = wait_for(lambda: self.top_level(atspi.TITLE, pyatspi.ROLE_FRAME),
                                30)
         self.assertIsNotNone(self.window, "its window never showed in the accessible tree")
 
     def use_it_until_exit(self, screenshot=None):
         self.fill_in("70", "1.75", "80", "100")
         self.press("Display weight category")
-        alert = wait_for(lambda: self.top_level(bridge.TITLE, bridge.pyatspi.ROLE_ALERT))
+        alert = wait_for(lambda: self.top_level(atspi.TITLE, pyatspi.ROLE_ALERT))
         self.assertIsNotNone(alert, "no message for the missing sex")
-        ok = [d for d in bridge.descendants(alert)
-              if d.getRole() == bridge.pyatspi.ROLE_PUSH_BUTTON]
-        bridge.do_action(ok[0], "Press")
+        ok = [d for d in atspi.descendants(alert)
+              if d.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        atspi.do_action(ok[0], "Press")
         self.assertTrue(wait_for(
-            lambda: self.top_level(bridge.TITLE, bridge.pyatspi.ROLE_ALERT) is None))
+            lambda: self.top_level(atspi.TITLE, pyatspi.ROLE_ALERT) is None))
 
-        female = self.controls(bridge.pyatspi.ROLE_RADIO_BUTTON)["Female"]
-        bridge.do_action(female, "Toggle")
-        self.assertTrue(wait_for(lambda: bridge.has_state(female, bridge.pyatspi.STATE_CHECKED)))
+        female = self.controls(pyatspi.ROLE_RADIO_BUTTON)["Female"]
+        atspi.do_action(female, "Toggle")
+        self.assertTrue(wait_for(lambda: atspi.has_state(female, pyatspi.STATE_CHECKED)))
         self.press("Display weight category")
         self.assertTrue(wait_for(lambda: self.text_of("Your wiast hip ratio")))
-        results = {label: self.text_of(label) for label, typed_into in bridge.TEXT_BOXES.items()
+        results = {label: self.text_of(label) for label, typed_into in atspi.TEXT_BOXES.items()
                    if not typed_into}
-        self.assertEqual(results, bridge.RESULTS)
+        self.assertEqual(results, atspi.RESULTS)
         if screenshot:
             # The results are in the boxes; the compositor has the frame after the next commit.
             time.sleep(1)
@@ -187,13 +192,6 @@ class Run(bridge.AccessibilityTest):
         geometry = self.last_request("set_window_geometry").split(",")
         return least, greatest, tuple(map(int, geometry[2:]))
 
-    # The accessibility test's own tests are not this file's.
-    test_every_text_box_is_named_by_its_label = None
-    test_every_button_is_named_by_its_text_with_its_tooltip_as_description = None
-    test_the_sex_is_a_pair_of_radio_buttons_that_exclude_each_other = None
-    test_a_message_is_an_alert_carrying_its_text_until_ok = None
-    test_display_weight_category_runs_from_the_bridge_to_its_four_results = None
-
 
 class NativeWayland(Run):
     platform = "wayland"
@@ -201,7 +199,7 @@ class NativeWayland(Run):
     def test_works_with_its_name_and_a_fixed_size(self):
         self.use_it_until_exit(screenshot="wayland.png")
         self.assertEqual(self.last_request("set_app_id"), f'"{APPLICATION_ID}"')
-        self.assertEqual(self.last_request("set_title"), f'"{bridge.TITLE}"')
+        self.assertEqual(self.last_request("set_title"), f'"{atspi.TITLE}"')
         # Qt draws its own title bar and frame here, inside the window's geometry. The least and
         # greatest sizes are equal, which is what tells a compositor that the window takes no
         # other size: Qt 6.4 sends those of the client area alone, Qt 6.8 those of the geometry,
@@ -215,17 +213,17 @@ class NativeWayland(Run):
     def test_every_control_carries_its_tooltip(self):
         # A screen reader reads a control's tooltip as its description; natively on Wayland, Qt
         # shows the same text when the pointer rests on the control.
-        buttons = self.controls(bridge.pyatspi.ROLE_PUSH_BUTTON)
+        buttons = self.controls(pyatspi.ROLE_PUSH_BUTTON)
         self.assertEqual({name: button.description for name, button in buttons.items()},
-                         bridge.BUTTONS)
-        boxes = self.controls(bridge.pyatspi.ROLE_TEXT)
+                         atspi.BUTTONS)
+        boxes = self.controls(pyatspi.ROLE_TEXT)
         self.assertEqual({label: box.description for label, box in boxes.items()},
-                         bridge.TEXT_BOX_TOOLTIPS)
+                         atspi.TEXT_BOX_TOOLTIPS)
 
     def test_tells_a_screen_reader_it_takes_one_size(self):
         # Qt's title bar here draws a maximise button whatever the window's flags; the window
         # itself says it takes no other size, and the bridge passes that on.
-        self.assertFalse(bridge.has_state(self.window, bridge.pyatspi.STATE_RESIZABLE))
+        self.assertFalse(atspi.has_state(self.window, pyatspi.STATE_RESIZABLE))
 
     def test_ends_when_the_compositor_goes_away(self):
         self.weston.process.kill()
@@ -254,7 +252,7 @@ class XWayland(Run):
         frame = None
         for line in subprocess.run(["xwininfo", "-root", "-tree"], env=self.weston.env,
                                    capture_output=True, text=True, check=True).stdout.splitlines():
-            if f'"{bridge.TITLE}"' in line:
+            if f'"{atspi.TITLE}"' in line:
                 frame = line.split()[0]
         self.assertIsNotNone(frame, "no window of the program on the X server")
         hints = subprocess.run(["xprop", "-id", frame, "WM_NORMAL_HINTS", "WM_CLASS",
@@ -274,7 +272,7 @@ class XWayland(Run):
                          MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE, f"functions {functions:#x}")
         self.assertEqual(decorations & (MWM_DECOR_TITLE | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE),
                          MWM_DECOR_TITLE | MWM_DECOR_MINIMIZE, f"decorations {decorations:#x}")
-        self.assertFalse(bridge.has_state(self.window, bridge.pyatspi.STATE_RESIZABLE))
+        self.assertFalse(atspi.has_state(self.window, pyatspi.STATE_RESIZABLE))
         self.use_it_until_exit()
 
 

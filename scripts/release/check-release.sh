@@ -9,7 +9,8 @@
 # package in a minimal testbed of the release. Everything runs in user namespaces (unshare): no
 # daemon, and no root needed.
 #
-#   scripts/check-release.sh RELEASE [--arch ARCH] [--build-only] [--nocheck] [--skip-test TEST]...
+#   scripts/release/check-release.sh RELEASE [--arch ARCH] [--build-only] [--nocheck]
+#                                    [--skip-test TEST]...
 #
 # RELEASE is bookworm, trixie or forky. --arch proves another Debian architecture (by default this
 # machine's): one the processor runs itself, as i386 on amd64, or any other through
@@ -24,12 +25,12 @@
 #
 # The chroot and testbed tarballs are made with mmdebstrap and kept for the next run in
 # $BODY_RELEASE_CACHE (by default ~/.cache/bodymeasures/releases), one pair a release and
-# architecture (scripts/roots.sh); they are made anew once they are a week old or were made
+# architecture (scripts/release/roots.sh); they are made anew once they are a week old or were made
 # another way. sbuild and autopkgtest upgrade them from the mirror before use. The results go to
 # build-release/RELEASE/ in the tree, or build-release/RELEASE-ARCH/ for another architecture.
 # Exit status: 0 when the release passed, 1 when a check failed, 2 when the check could not run.
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-source "$root/scripts/roots.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+source "$root/scripts/release/roots.sh"
 
 usage() {
   echo "usage: $0 bookworm|trixie|forky [--arch ARCH] [--build-only] [--nocheck]" \
@@ -134,8 +135,8 @@ fail() {
 build_dir=%SBUILD_PKGBUILD_DIR
 hardening="apt-get install -y -q --no-install-recommends devscripts >/dev/null 2>&1;
   echo '+------ hardening-check ------+';
-  sh $build_dir/scripts/check-hardening.sh $build_dir/debian/bodymeasures/usr/bin/bodymeasures \
-    $build_dir/obj-* ||
+  sh $build_dir/scripts/release/check-hardening.sh \
+    $build_dir/debian/bodymeasures/usr/bin/bodymeasures $build_dir/obj-* ||
   echo 'hardening-check: FAILED'; echo '+------ end ------+'"
 jobs=$(($(nproc) < 8 ? $(nproc) : 8))
 started=$(now)

@@ -17,7 +17,7 @@
 #   On arm64 the same feature is branch protection (BTI and PAC), judged the same way; elsewhere
 #   neither exists and neither is asked for.
 #
-#   scripts/check-hardening.sh BINARY BUILD_TREE
+#   scripts/release/check-hardening.sh BINARY BUILD_TREE
 set -eu
 [ $# -eq 2 ] || {
   echo "usage: $0 BINARY BUILD_TREE" >&2

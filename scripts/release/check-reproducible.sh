@@ -12,7 +12,7 @@
 # the time zone and the umask. user_group needs other users with sudo rights to build as, and
 # domain_host a UTS namespace with sudo; neither applies to a build that runs as root.
 # The builds are nocheck: the tests do not go into the package, and the release checks run them.
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 install_missing_packages run reproducible
 output=$root/build-reproducible
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)

@@ -4,7 +4,7 @@
 
 # Every proof the project has, on demand: what CI runs, and what it leaves out to fit two cores.
 #
-#   scripts/check-all.sh [--jobs N]
+#   scripts/release/check-all.sh [--jobs N]
 #
 #   - the newcomer's commands in fresh roots of bookworm, trixie and forky (check-newcomer.sh);
 #   - Debian's engines, whole (the build's own tests and every autopkgtest), on the three
@@ -12,14 +12,14 @@
 #     ppc64el and s390x and trixie's arm64 under qemu-user (check-release.sh; installs
 #     qemu-user-static and binfmt-support, which registers the emulators with the kernel);
 #   - reprotest (check-reproducible.sh);
-#   - the mutation runs of the core and the actions, and of the window (scripts/mutate.sh);
+#   - the mutation runs of the core and the actions, and of the window (scripts/mutation/mutate.sh);
 #   - CI ended from outside at three of its steps, leaving nothing behind
 #     (check-ended-from-outside.sh).
 #
 # N checks run side by side (4 unless given); each one's output is printed once it ends, and the
 # last lines say which passed. It takes hours on two cores; docs/testing.md gives its time.
 set -uo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=4
 if [ "${1:-}" = --jobs ]; then
   jobs=$2
@@ -52,20 +52,20 @@ trap 'echo "check-all: ended from outside"; exit 143' INT TERM
 
 checks=()
 for release in bookworm trixie forky; do
-  checks+=("newcomer $release" "bash scripts/check-newcomer.sh $release")
+  checks+=("newcomer $release" "bash scripts/release/check-newcomer.sh $release")
 done
 for release in bookworm trixie forky; do
-  checks+=("release $release" "bash scripts/check-release.sh $release")
+  checks+=("release $release" "bash scripts/release/check-release.sh $release")
 done
-checks+=("release bookworm i386" "bash scripts/check-release.sh bookworm --arch i386")
+checks+=("release bookworm i386" "bash scripts/release/check-release.sh bookworm --arch i386")
 for arch in arm64 armhf ppc64el s390x; do
-  checks+=("release bookworm $arch" "bash scripts/check-release.sh bookworm --arch $arch")
+  checks+=("release bookworm $arch" "bash scripts/release/check-release.sh bookworm --arch $arch")
 done
-checks+=("release trixie arm64" "bash scripts/check-release.sh trixie --arch arm64")
-checks+=("reprotest" "bash scripts/check-reproducible.sh")
+checks+=("release trixie arm64" "bash scripts/release/check-release.sh trixie --arch arm64")
+checks+=("reprotest" "bash scripts/release/check-reproducible.sh")
 # The mutation runs build in copies of the tree, one after the other.
-checks+=("mutants" "bash scripts/mutate.sh && bash scripts/mutate.sh --window")
-checks+=("CI ended from outside" "bash scripts/check-ended-from-outside.sh")
+checks+=("mutants" "bash scripts/mutation/mutate.sh && bash scripts/mutation/mutate.sh --window")
+checks+=("CI ended from outside" "bash scripts/release/check-ended-from-outside.sh")
 
 # The tools of every check first: apt takes one at a time.
 (source "$here/scripts/common.sh" &&

@@ -4,14 +4,14 @@
 
 # Builds the fuzz targets with clang (the "fuzz" preset) and runs them from the seed corpus in
 # fuzz/corpus with a fixed seed; any finding makes the script fail.
-#   scripts/fuzz.sh --seconds 20   each target in turn for 20 s, from the seeds alone (the test
-#                                  command runs this)
-#   scripts/fuzz.sh [--runs N]     all targets side by side for N executions each (10 million by
-#                                  default), going on from the inputs earlier long runs kept
-#   scripts/fuzz.sh --coverage     the share of the code under test that the seeds and the kept
-#                                  inputs reach, measured by a build with clang's source coverage
+#   fuzz/run.sh --seconds 20   each target in turn for 20 s, from the seeds alone (the test
+#                              command runs this)
+#   fuzz/run.sh [--runs N]     all targets side by side for N executions each (10 million by
+#                              default), going on from the inputs earlier long runs kept
+#   fuzz/run.sh --coverage     the share of the code under test that the seeds and the kept
+#                              inputs reach, measured by a build with clang's source coverage
 # Logs, kept inputs and findings land in build-fuzz/runs/.
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 mode=runs limit=10000000
 case "${1:-}" in

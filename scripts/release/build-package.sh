@@ -9,7 +9,7 @@
 # cmake --install puts, the manual page included, plus the copyright and changelog that Debian asks
 # for; and it depends on the libraries the program links and on the fonts the window names, the
 # narrow face on either release.
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 output=$root/build-package
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)

@@ -7,13 +7,16 @@
 Each mutant changes one operator, constant, condition, statement or returned value of a source
 file; in the layout table, a rectangle's field moves by a pixel (15 twips) and a tab stop trades
 places with the next one. It is built in a copy of the tree of its own and run against the test
-programs that can see it, quickest first; a test that fails, crashes or hangs kills it. A mutant that does not compile is
-invalid; one whose object file is byte for byte the original's is equivalent by construction (the
-compiler proved it). Mutants that live and are listed in the equivalent-mutants file, each with
-the reason no input can tell it apart, are equivalent; any other living mutant is a gap in the
-tests, and makes the run fail.
+programs that can see it, quickest first; a test that fails, crashes or hangs kills it. The tests
+are CTest's, as tests/CMakeLists.txt labels and orders them. A mutant that does not compile is
+invalid; one whose object files (a header's: every object that includes it) are byte for byte the
+original's is equivalent by construction (the compiler proved it). A mutant in a preprocessor
+branch that this machine does not compile, as the x87 one of measures/double_arithmetic.h on
+amd64, is one of those: it counts as "same code". Mutants that live and are listed in the
+equivalent-mutants file, each with the reason no input can tell it apart, are equivalent; any
+other living mutant is a gap in the tests, and makes the run fail.
 
-    scripts/mutate.py [--jobs N] [--sample N --seed S] [--window] [--list] [FILE...]
+    scripts/mutation/mutate.py [--jobs N] [--sample N --seed S] [--window] [--list] [FILE...]
 
 The real tree is only read: every worker has its own copy of it and its own build directory
 (build-mutate/worker-K/), configured once and kept for the next run, which then rebuilds only
@@ -25,6 +28,7 @@ Python's standard library only.
 import argparse
 import dataclasses
 import hashlib
+import json
 import os
 import queue
 import random
@@ -36,10 +40,12 @@ import sys
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EQUIVALENTS = os.path.join(ROOT, "tests", "equivalent-mutants.txt")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+EQUIVALENTS = os.path.join(HERE, "equivalent-mutants.txt")
 
-CORE_FILES = ["measures/number_text.cpp", "measures/body_measures.cpp", "window/actions.cpp"]
+CORE_FILES = ["measures/number_text.cpp", "measures/body_measures.cpp",
+              "measures/double_arithmetic.h", "window/actions.cpp"]
 
 
 def window_files():
@@ -52,50 +58,68 @@ def window_files():
 @dataclasses.dataclass
 class TestProgram:
     name: str
-    command: list  # relative to the build directory; {src} is the worker's copy of the tree
-    binary: str  # whose change makes the mutant visible to the test (with the program's, if runs)
-    runs_program: bool = False  # starts the real program, so sees every change to it
+    command: list  # as CTest runs it, in the worker's copy and build directory
+    binaries: list  # relative to the build directory: a change to one makes the mutant visible
+    cwd: str
+    cost: float  # CTest's COST: the quickest first
     display: bool = False  # needs the worker's X server
-    env: dict = dataclasses.field(default_factory=dict)  # more variables; {src} and {build} too
+    env: dict = dataclasses.field(default_factory=dict)  # more variables
 
 
 PROGRAM = "window/bodymeasures"
-# Quickest first, so that most mutants die in the first program run; each runs only when a
-# mutant changed what it tests.
-FAST_TESTS = [TestProgram(t, [f"tests/{t}", "--gtest_fail_fast"], f"tests/{t}")
-              for t in ("measures_test", "actions_test", "hostile_input_test", "round_trip_test")]
-WINDOW_TESTS = [
-    TestProgram("options_test", ["tests/options_test", "--gtest_fail_fast"], "tests/options_test"),
-    TestProgram("no_window_test", ["tests/no_window_test", "--gtest_fail_fast"],
-                "tests/no_window_test"),
-    TestProgram("window_test", ["tests/window_test", "--gtest_fail_fast"], "tests/window_test"),
-    # The fonts again, where no narrow face is installed and where the layout's own faces are.
-    TestProgram("window_test without a narrow face",
-                ["tests/window_test", "--gtest_fail_fast", "--gtest_filter=*Font*"],
-                "tests/window_test", env={"FONTCONFIG_FILE": "{src}/tests/no-narrow-face.conf"}),
-    TestProgram("window_test with the layout's faces",
-                ["tests/window_test", "--gtest_fail_fast", "--gtest_filter=*Font*"],
-                "tests/window_test", env={"FONTCONFIG_FILE": "{build}/tests/layout-faces.conf"}),
-    TestProgram("theme_test", ["tests/theme_test", "--gtest_fail_fast"], "tests/theme_test"),
-    TestProgram("high_dpi_test", ["tests/high_dpi_test", "--gtest_fail_fast"],
-                "tests/high_dpi_test", display=True),
-    # A session bus of its own for each run, as on a desktop: the accessibility bus hangs off it.
-    # In a runtime folder of its own too, where the accessibility bus puts its socket, so that
-    # workers side by side do not take each other's.
-    TestProgram("accessibility_test", ["bash", "{src}/tests/session_bus.sh", "/usr/bin/python3",
-                                       "{src}/tests/accessibility_test.py", PROGRAM, "-f"],
-                PROGRAM, runs_program=True, display=True),
-    # It starts the X servers it needs itself.
-    TestProgram("main_test", ["tests/main_test", "--gtest_fail_fast"], "tests/main_test",
-                runs_program=True),
-    # It waits for each step as a user would, at a fraction of a second each.
-    TestProgram("real_window_test", ["tests/real_window_test", "--gtest_fail_fast"],
-                "tests/real_window_test", runs_program=True, display=True),
-    # Two compositors: only what the layers above it let live gets so far.
-    TestProgram("wayland_test", ["bash", "{src}/tests/session_bus.sh", "/usr/bin/python3",
-                                 "{src}/tests/wayland_test.py", PROGRAM, "tests", "-f"],
-                PROGRAM, runs_program=True, display=True),
-]
+# The labels that tests/CMakeLists.txt gives the tests this tool runs: every mutant's, and those it
+# adds for the window's.
+CORE_LABEL, WINDOW_LABEL = "mutation-core", "mutation-window"
+
+
+def ctest_tests(build, window):
+    """The test programs of the build directory, as CTest has them, grouped and quickest first.
+
+    The test cases that CTest has of one GoogleTest program in one environment are one run of
+    that program, filtered to them, which stops at its first failure. A test that runs under
+    tests/xvfb_run.sh runs on the worker's X server instead of an X server of its own, and a test
+    that names the program in its command or its REQUIRED_FILES sees every change to it.
+    """
+    listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, check=True,
+                             capture_output=True, text=True).stdout
+    wanted = {CORE_LABEL, WINDOW_LABEL} if window else {CORE_LABEL}
+    groups = {}
+    for test in json.loads(listing)["tests"]:
+        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        if not wanted & set(properties.get("LABELS", [])):
+            continue
+        command = list(test["command"])
+        display = len(command) > 2 and command[1].endswith("/xvfb_run.sh")
+        if display:
+            command = command[3:]
+        cases = [part.partition("=")[2] for part in command if part.startswith("--gtest_filter=")]
+        command = [part for part in command if not part.startswith("--gtest_filter=")]
+        env = dict(entry.split("=", 1) for entry in properties.get("ENVIRONMENT", []))
+        cwd = properties.get("WORKING_DIRECTORY", build)
+        key = (tuple(command), tuple(sorted(env.items())), cwd)
+        if key not in groups:
+            files = command + properties.get("REQUIRED_FILES", [])
+            binaries = [os.path.relpath(f, build) for f in files
+                        if f.startswith(build + os.sep) and os.path.isfile(f)
+                        and os.access(f, os.X_OK)]
+            if cases:
+                name = os.path.basename(command[0]) + "".join(
+                    f" {k}={os.path.basename(v)}" for k, v in sorted(env.items()))
+            else:
+                name = test["name"]
+            groups[key] = (TestProgram(name, command, binaries, cwd,
+                                       float(properties.get("COST", 0)), display, env), [])
+        groups[key][1].extend(cases)
+    tests = []
+    for program, cases in groups.values():
+        if cases:
+            program.command = [program.command[0], "--gtest_filter=" + ":".join(cases),
+                               *program.command[1:], "--gtest_fail_fast"]
+        elif any(part.endswith(".py") for part in program.command):
+            program.command.append("-f")
+        tests.append(program)
+    return sorted(tests, key=lambda t: t.cost)
+
 
 # --- Reading C++ just well enough -----------------------------------------------------------------
 
@@ -517,11 +541,13 @@ RUNNING_LOCK = threading.Lock()
 class Worker:
     """A copy of the tree, a build directory, and for the window's tests a display of its own."""
 
-    def __init__(self, index, base, tests):
+    def __init__(self, index, base, window):
         self.index = index
         self.src = os.path.join(base, f"worker-{index}", "src")
         self.build = os.path.join(base, f"worker-{index}", "build")
-        self.tests = tests
+        self.window = window
+        self.tests = []  # once it is built, from CTest
+        self.objects = {}  # source -> the object files that include it, built for the tests
         self.touched = {}  # path in the copy -> original bytes, while mutated
         self.servers = []  # the X server, while the run lasts
         self.env = dict(OFFSCREEN_ENV)
@@ -576,35 +602,49 @@ class Worker:
                 pass
         self.servers.clear()
 
-    def ninja(self, jobs=1):
-        targets = sorted({os.path.basename(t.binary) for t in self.tests} |
-                         ({os.path.basename(PROGRAM)} if self.needs_display() else set()))
-        return run_killable(["ninja", "-C", self.build, f"-j{jobs}", *targets], 600)
+    def binaries(self):
+        return sorted({b for t in self.tests for b in t.binaries})
+
+    def ninja(self, jobs=1, everything=False):
+        """Builds what the tests run (before they are known, everything)."""
+        targets = [] if everything else sorted({os.path.basename(b) for b in self.binaries()})
+        return run_killable(["ninja", "-C", self.build, f"-j{jobs}", *targets], 1800)
+
+    def load_tests(self):
+        self.tests = ctest_tests(self.build, self.window)
+        if not self.tests:
+            raise RuntimeError(f"worker {self.index}: CTest has no test labelled {CORE_LABEL}")
+
+    def find_objects(self, sources):
+        """Each source's object files, by what the compiler said each one read: a header's are
+        every object that includes it."""
+        listing = subprocess.run(["ninja", "-C", self.build, "-t", "deps"], check=True,
+                                 capture_output=True, text=True).stdout
+        wanted = {os.path.realpath(os.path.join(self.src, f)): f for f in sources}
+        self.objects = {f: [] for f in sources}
+        current = None
+        for line in listing.splitlines():
+            if line and not line[0].isspace():
+                current = line.split(":", 1)[0]
+            elif line.strip() and current is not None:
+                source = wanted.get(os.path.realpath(os.path.join(self.build, line.strip())))
+                if source is not None:
+                    self.objects[source].append(os.path.join(self.build, current))
+        missing = [f for f, objects in self.objects.items() if not objects]
+        if missing:
+            raise RuntimeError(f"worker {self.index}: no object file is built from {missing}")
 
     def path(self, relative):
         return os.path.join(self.build, relative)
 
     def seen_by(self, test, baseline):
         """Whether test would run anything the mutant changed."""
-        changed = [test.binary] + ([PROGRAM] if test.runs_program else [])
-        return any(digest(self.path(b)) != baseline["binaries"][b] for b in changed)
+        return any(digest(self.path(b)) != baseline["binaries"][b] for b in test.binaries)
 
     def run(self, test, timeout):
-        command = [part.format(src=self.src) for part in test.command]
-        command = [self.path(part) if part.startswith(("tests/", "window/")) else part
-                   for part in command]
         env = dict(self.env if test.display else OFFSCREEN_ENV)
-        env.update({k: v.format(src=self.src, build=self.build) for k, v in test.env.items()})
-        return run_killable(command, timeout, cwd=self.build, env=env)
-
-    def object_file(self, path):
-        folder, name = os.path.split(path)
-        base = os.path.join(self.build, folder, "CMakeFiles")
-        for target in sorted(os.listdir(base)):
-            candidate = os.path.join(base, target, name + ".o")
-            if os.path.exists(candidate):
-                return candidate
-        raise FileNotFoundError(f"no object file for {path} in {base}")
+        env.update(test.env)
+        return run_killable(test.command, timeout, cwd=test.cwd, env=env)
 
     def restore(self):
         for target, original in self.touched.items():
@@ -627,7 +667,7 @@ def run_mutant(worker, mutant, source, baselines, timeouts):
         if code != 0:
             mutant.status = "invalid"
             return
-        if digest(worker.object_file(mutant.file)) == baseline["objects"][mutant.file]:
+        if all(digest(o) == baseline["objects"][o] for o in worker.objects[mutant.file]):
             mutant.status = "same code"
             return
         seeing = [t for t in worker.tests if worker.seen_by(t, baseline)]
@@ -669,10 +709,13 @@ def prepare(workers, files, mutated_files):
         try:
             worker.sync(files)
             worker.configure()
-            code, output = worker.ninja()
+            code, output = worker.ninja(everything=True)
             if code != 0:
                 failures.append(f"worker {worker.index}: the unmutated tree does not build:\n"
                                 + output[-3000:])
+                return
+            worker.load_tests()
+            worker.find_objects(mutated_files)
             worker.start_display()
         except (OSError, RuntimeError, subprocess.CalledProcessError) as error:
             failures.append(f"worker {worker.index}: {error}")
@@ -682,11 +725,10 @@ def prepare(workers, files, mutated_files):
         sys.exit("\n".join(failures))
 
     # Each worker's own: the paths of its copy are compiled into the tests (__FILE__).
-    binaries = {t.binary for t in workers[0].tests} | {PROGRAM}
     baseline = {
         w.index: {
-            "objects": {f: digest(w.object_file(f)) for f in mutated_files},
-            "binaries": {b: digest(w.path(b)) for b in binaries if os.path.exists(w.path(b))},
+            "objects": {o: digest(o) for f in mutated_files for o in w.objects[f]},
+            "binaries": {b: digest(w.path(b)) for b in w.binaries()},
         }
         for w in workers
     }
@@ -704,8 +746,7 @@ def prepare(workers, files, mutated_files):
                 # Generous: the machine is shared, and a slow run must not pass for a hang.
                 timeouts[test.name] = max(20.0, 10 * (time.monotonic() - began))
 
-    tests = workers[0].tests
-    side_by_side(measure, [(w, tests[k::len(workers)]) for k, w in enumerate(workers)])
+    side_by_side(measure, [(w, w.tests[k::len(workers)]) for k, w in enumerate(workers)])
     if failures:
         sys.exit("\n".join(failures))
     return baseline, timeouts
@@ -726,7 +767,10 @@ def main():
 
 def run(workers):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("files", nargs="*", help="sources to mutate (default: the core and actions)")
+    parser.add_argument("files", nargs="*", metavar="FILE",
+                        help="a source to mutate, as a path from the top of the tree (default: "
+                        "the core and the actions, and with --window every source of the window "
+                        "too); a source of the window brings the window's tests")
     parser.add_argument("--jobs", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)),
                         help="workers side by side (default: half the cores, at most 8)")
     parser.add_argument("--sample", type=int, help="a random sample of this many mutants")
@@ -740,10 +784,7 @@ def run(workers):
 
     window = window_files()
     files = args.files or CORE_FILES + (window if args.window else [])
-    tests = FAST_TESTS
-    if args.window or any(f in window for f in files):
-        # The window's offscreen tests are quicker than the hostile input's and see more of it.
-        tests = FAST_TESTS[:2] + WINDOW_TESTS[:4] + FAST_TESTS[2:] + WINDOW_TESTS[4:]
+    with_window_tests = args.window or any(f in window for f in files)
     sources = {}
     mutants = []
     for f in files:
@@ -764,7 +805,7 @@ def run(workers):
     equivalents = read_equivalents(EQUIVALENTS)
     listed = {(e["file"], e["from"], e["to"]): e for e in equivalents}
 
-    workers += [Worker(k, args.work, tests) for k in range(max(1, args.jobs))]
+    workers += [Worker(k, args.work, with_window_tests) for k in range(max(1, args.jobs))]
     jobs = queue.Queue()
     for m in mutants:
         jobs.put(m)

@@ -16,14 +16,14 @@
 #   - no namespace that was not there before (the namespaces of the processes left, and the
 #     mounts of namespaces).
 #
-#   scripts/check-ended-from-outside.sh [SECONDS...]
+#   scripts/release/check-ended-from-outside.sh [SECONDS...]
 #
 # It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs, and alone: a
 # mount that another run makes meanwhile would count against this one. It takes the delays' sum
 # and up to three minutes more for each.
 set -uo pipefail
 export LC_ALL=C
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 delays=("$@")
 [ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
 failures=0

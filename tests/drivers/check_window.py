@@ -33,6 +33,18 @@ WEIGHT, HEIGHT, INDEX = "70", "1.75", "22.8571428571429"
 WINDOW_PID = None
 
 
+def bus():
+    """The accessibility bus's driver beside this file, imported only by the commands that use
+    it: waiting for the window, closing it and its picture need python3-xlib alone."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    if here not in sys.path:
+        sys.path.insert(0, here)
+    sys.dont_write_bytecode = True
+    import atspi
+
+    return atspi
+
+
 def program_windows(dpy, pid):
     """The mapped top-level windows of the process, with their attributes."""
     if WINDOW_PID is not None:
@@ -118,50 +130,26 @@ def wait(dpy, pid, size, timeout, want_title=None):
     return 0
 
 
-def poll(condition, timeout):
-    """The condition's first true value; None once the timeout has passed."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
 def accessible_controls(pid, timeout):
     """The window's controls as the accessibility bus shows them, by role and name."""
-    import warnings
-
-    import pyatspi
-
-    # pyatspi calls parts of libatspi that libatspi itself has deprecated.
-    warnings.filterwarnings("ignore", category=DeprecationWarning)
+    atspi = bus()
 
     def frame():
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.get_process_id() == pid:
-                application.clearCache()
-                for child in application:
-                    if child is not None and child.getRole() == pyatspi.ROLE_FRAME:
-                        return child
-        return None
+        application = atspi.find_application(pid)
+        return application and atspi.top_level(application, atspi.pyatspi.ROLE_FRAME)
 
-    window = poll(frame, timeout)
+    window = atspi.wait_for(frame, timeout)
     if window is None:
         return None
     # By role, not the role's name: Debian 13's AT-SPI names a push button "button".
-    roles = {pyatspi.ROLE_TEXT: "text", pyatspi.ROLE_PUSH_BUTTON: "push button"}
+    roles = {atspi.pyatspi.ROLE_TEXT: "text", atspi.pyatspi.ROLE_PUSH_BUTTON: "push button"}
     return {(roles.get(child.getRole(), child.getRoleName()), child.name): child
             for child in window}
 
 
 def click(dpy, accessible):
-    import pyatspi
-
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xtest.fake_input(dpy, X.MotionNotify, x=extents.x + extents.width // 2,
-                     y=extents.y + extents.height // 2)
+    x, y = bus().centre(accessible)
+    xtest.fake_input(dpy, X.MotionNotify, x=x, y=y)
     xtest.fake_input(dpy, X.ButtonPress, 1)
     xtest.fake_input(dpy, X.ButtonRelease, 1)
     dpy.sync()
@@ -176,12 +164,8 @@ def type_text(dpy, text):
     dpy.sync()
 
 
-def text_of(accessible):
-    text = accessible.queryText()
-    return text.getText(0, text.characterCount)
-
-
 def display_bmi(dpy, pid, timeout):
+    atspi = bus()
     controls = accessible_controls(pid, timeout)
     if controls is None:
         print(f"FAIL: the window did not show on the accessibility bus within {timeout:g} s")
@@ -196,12 +180,12 @@ def display_bmi(dpy, pid, timeout):
     for box, text in [(weight, WEIGHT), (height, HEIGHT)]:
         click(dpy, box)
         type_text(dpy, text)
-        if poll(lambda: text_of(box) == text, timeout) is None:
-            print(f"FAIL: typed {text!r} into {box.name!r}, which holds {text_of(box)!r}")
+        if atspi.wait_for(lambda: atspi.text_of(box) == text, timeout) is None:
+            print(f"FAIL: typed {text!r} into {box.name!r}, which holds {atspi.text_of(box)!r}")
             return 1
     click(dpy, button)
-    if poll(lambda: text_of(index) == INDEX, timeout) is None:
-        print(f"FAIL: Display BMI for {WEIGHT} kg and {HEIGHT} m shows {text_of(index)!r}, "
+    if atspi.wait_for(lambda: atspi.text_of(index) == INDEX, timeout) is None:
+        print(f"FAIL: Display BMI for {WEIGHT} kg and {HEIGHT} m shows {atspi.text_of(index)!r}, "
               f"not {INDEX}")
         return 1
     print(f"pass: {WEIGHT} kg and {HEIGHT} m typed in, Display BMI clicked: the index is {INDEX}")

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The newcomer's steps, run as root inside a fresh minimal root of a release that holds nothing but
-# git and sudo (scripts/check-newcomer.sh makes it with mmdebstrap and runs this in it):
+# git and sudo (scripts/release/check-newcomer.sh makes it with mmdebstrap and runs this in it):
 #
 #   run    the user "newcomer" (sudo, NOPASSWD) clones the tree into a folder whose name has a
 #          space, "~/my projects/bodymeasures", and starts bash scripts/run.sh at the desktop of

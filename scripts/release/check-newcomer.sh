@@ -4,9 +4,9 @@
 
 # The README's two commands as a newcomer meets them: in a fresh minimal root of a Debian release
 # that holds nothing but git and sudo, the run command first, as a user with sudo at a desktop, then
-# the test command as CI runs it (scripts/newcomer-steps.sh says what each must do).
+# the test command as CI runs it (scripts/release/newcomer-steps.sh says what each must do).
 #
-#   scripts/check-newcomer.sh [--run-only] RELEASE     (bookworm, trixie or forky)
+#   scripts/release/check-newcomer.sh [--run-only] RELEASE     (bookworm, trixie or forky)
 #
 # mmdebstrap makes the root from the mirror in user namespaces (unshare) and runs the steps in it
 # as the last of its hooks, with the machine's network; the root, its processes and its mounts go
@@ -19,8 +19,8 @@
 # It installs what it uses when that is missing (scripts/packages/newcomer.txt). The logs and the
 # window's picture go to build-newcomer/RELEASE/ in the tree.
 # Exit status: 0 when every step passed, 1 when one failed, 2 when the check could not run.
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-source "$root/scripts/roots.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+source "$root/scripts/release/roots.sh"
 
 readonly window_title="Body Mass Index Calculator"
 readonly window_size=422x569
@@ -36,16 +36,18 @@ cannot_run() {
 }
 
 only=
+release=
 while [ $# -gt 0 ]; do
   case $1 in
     --run-only) only=run ;;
     -*) usage ;;
-    *) break ;;
+    *)
+      [ -z "$release" ] || usage
+      release=$1
+      ;;
   esac
   shift
 done
-[ $# -eq 1 ] || usage
-release=$1
 release_known "$release" || usage
 
 output=$root/build-newcomer/$release
@@ -112,7 +114,7 @@ mapfile -t sources < <(release_sources "$release")
 mapfile -t apt_options < <(release_apt_options "$release")
 say "== a fresh root of $release (mmdebstrap --variant=minbase --include=git,sudo), then the steps"
 NEWCOMER_DISPLAY=$display NEWCOMER_BUNDLE=$scratch/bodymeasures.bundle NEWCOMER_EXCHANGE=$exchange \
-  NEWCOMER_STEPS=$root/scripts/newcomer-steps.sh NEWCOMER_ONLY=$only \
+  NEWCOMER_STEPS=$root/scripts/release/newcomer-steps.sh NEWCOMER_ONLY=$only \
   mmdebstrap --quiet --variant=minbase --mode=unshare --include=git,sudo "${apt_options[@]}" \
   --customize-hook='cp "$NEWCOMER_BUNDLE" "$NEWCOMER_STEPS" "$1/tmp/"' \
   --customize-hook='mkdir "$1/exchange" && mount --bind "$NEWCOMER_EXCHANGE" "$1/exchange"' \
@@ -133,7 +135,7 @@ program() {
 }
 window_pid() { awk '$1 == "NSpid:" { print $NF }' "/proc/$1/status"; }
 checker() {
-  /usr/bin/python3 "$root/scripts/check-window.py" --display "$display" --pid "$pid" \
+  /usr/bin/python3 "$root/tests/drivers/check_window.py" --display "$display" --pid "$pid" \
     --window-pid "$window" "$@"
 }
 
