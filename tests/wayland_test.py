@@ -11,7 +11,7 @@ ask for no maximise button. Natively too, each control carries its tooltip and t
 bridge that it takes no other size. A screenshot of the native window goes into the output folder.
 
 Run under dbus-run-session, which gives the accessibility bus. As root too, with no display.
-Usage: wayland_test.py PROGRAM OUTPUT_FOLDER
+Usage: wayland_test.py PROGRAM OUTPUT_FOLDER APPLICATION_ID
 """
 import glob
 import os
@@ -33,7 +33,7 @@ from atspi import wait_for  # noqa: E402
 
 PROGRAM = None
 OUTPUT = None
-APPLICATION_ID = "org.bodymeasures.Calculator"
+APPLICATION_ID = None
 WIDTH, HEIGHT = 422, 569
 # The Motif window manager hints' bits, which X window managers read for their title bars.
 MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x08, 0x10, 0x20
@@ -277,5 +277,5 @@ class XWayland(Run):
 
 
 if __name__ == "__main__":
-    PROGRAM, OUTPUT = sys.argv.pop(1), sys.argv.pop(1)
+    PROGRAM, OUTPUT, APPLICATION_ID = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
     unittest.main(verbosity=2)

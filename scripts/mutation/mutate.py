@@ -123,6 +123,15 @@ def ctest_tests(build, window):
 
 # --- Reading C++ just well enough -----------------------------------------------------------------
 
+# The arithmetic operators that std:: spells as function objects (std::multiplies<>()), swapped as
+# the operators themselves are.
+FUNCTION_OBJECTS = {
+    "plus": ("minus",),
+    "minus": ("plus",),
+    "multiplies": ("divides", "plus"),
+    "divides": ("multiplies", "minus"),
+}
+
 PUNCTUATORS = sorted(
     "<<= >>= <=> ... ->* :: -> ++ -- << >> <= >= == != && || += -= *= /= %= &= |= ^= "
     "{ } [ ] ( ) ; : ? , . < > = + - * / % & | ^ ! ~ #".split(),
@@ -415,6 +424,9 @@ def generate(path, source):
             add("constant", [(t.start, t.end, "false" if t.text == "true" else "true")])
         elif t.text in ("min", "max") and prev is not None and prev.text == "::":
             add("operator", [(t.start, t.end, "max" if t.text == "min" else "min")])
+        elif t.text in FUNCTION_OBJECTS and prev is not None and prev.text == "::":
+            for other in FUNCTION_OBJECTS[t.text]:
+                add("operator", [(t.start, t.end, other)])
         elif (t.text == "nullopt" and prev is not None and tokens[i - 3].text == "return"
               and tokens[i + 1].text == ";"):
             add("return value", [(tokens[i - 2].start, t.end, "0")])
