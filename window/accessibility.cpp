@@ -47,8 +47,8 @@ void MakeReadable(QLineEdit* box, const QString& label, const QString& unit) {
   // describes it, the range's too, whose tooltip only repeats its label (and Orca leaves out a
   // description its label already says).
   if (!unit.isEmpty()) box->setAccessibleDescription(unit);
-  // Orca 43 moves to a box without naming it when the box reports its first caret before its
-  // focus, as it does unless reported now; can go once Debian 12's Orca 43 is no longer supported.
+  // A box reports its first caret however it gets it, on its first focus before the focus, and
+  // Orca 43 then moves to it without naming it; can go once Debian 12's Orca 43 is not supported.
   box->setCursorPosition(0);
 }
 

@@ -15,10 +15,10 @@ namespace {
 // metrics.
 constexpr int kNarrowStretch = 82;
 
-// The form hangs a label's text from the face's Windows ascent (usWinAscent); Qt takes the shorter
-// typographic ascent where the face's OS/2 table asks for it, as Debian 13's Liberation Sans Narrow
-// does, and the text would rise three rows, the i's dot (as FreeType 2.14 draws it) cut off above.
-// A face with no OS/2 table keeps the ascent Qt gives it.
+// The form hangs a label's text from the face's Windows ascent (usWinAscent), which is also the
+// ascent Qt gives a face unless its OS/2 table asks for the shorter typographic one, as Liberation
+// Sans Narrow's does from Debian 13 on: the text would rise three rows and lose the top of the i's
+// dot above the label. A face with no OS/2 table keeps the ascent Qt gives it.
 int WindowsAscentBelowQts(const QFont& font) {
   const QRawFont raw = QRawFont::fromFont(font);
   const QByteArray os2 = raw.fontTable("OS/2");
@@ -32,8 +32,9 @@ int WindowsAscentBelowQts(const QFont& font) {
 }  // namespace
 
 // MS Sans Serif would fall to DejaVu Sans, which is too wide for its boxes, so it takes the narrow
-// face. Liberation 2 has no narrow face, and fontconfig would give any face in its place, a
-// monospace one included: where none is installed the regular face is condensed to its widths.
+// face. Liberation 2 has no narrow face (Debian 13 packs it apart), and fontconfig would give any
+// face in its place, a monospace one included: where none is installed the regular face is
+// condensed to the narrow one's widths.
 // One family a font, chosen here: a missing family in a font's list costs a fontconfig search for
 // its alias and for fallbacks each time a font engine is loaded.
 QFont FontOf(FontFace face) {
