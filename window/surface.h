@@ -17,9 +17,10 @@ namespace bodymeasures {
 enum class Box { txtWeight, txtHeight, txtWaist, txtHip, txtAnswer, txtRange, txtIdeal, txtWhr };
 
 // The boxes' names as the layout and the window's controls have them, in the order of Box.
-inline constexpr std::array<std::string_view, 8> kBoxNames = {
-    "txtWeight", "txtHeight", "txtWaist", "txtHip", "txtAnswer", "txtRange", "txtIdeal", "txtWhr",
-};
+inline constexpr auto kBoxNames =
+    std::to_array<std::string_view>({"txtWeight", "txtHeight", "txtWaist", "txtHip", "txtAnswer",
+                                     "txtRange", "txtIdeal", "txtWhr"});
+static_assert(kBoxNames.size() == static_cast<std::size_t>(Box::txtWhr) + 1, "a name for each box");
 
 constexpr std::string_view BoxName(Box box) { return kBoxNames[static_cast<std::size_t>(box)]; }
 
