@@ -26,7 +26,7 @@ constexpr std::string_view kCategories[] = {"Obese",         "Obese class 3", "O
 constexpr Box kInputBoxes[] = {Box::txtWeight, Box::txtHeight, Box::txtWaist, Box::txtHip};
 
 std::optional<std::string> Written(const std::string& call, Box box) {
-  const std::string prefix = "SetText " + BoxName(box) + " ";
+  const std::string prefix = "SetText " + std::string(BoxName(box)) + " ";
   if (!call.starts_with(prefix)) return std::nullopt;
   return call.substr(prefix.size());
 }

@@ -13,12 +13,6 @@
 
 namespace bodymeasures {
 
-inline std::string BoxName(Box box) {
-  static const char* const kNames[] = {"txtWeight", "txtHeight", "txtWaist", "txtHip",
-                                       "txtAnswer", "txtRange",  "txtIdeal", "txtWhr"};
-  return kNames[static_cast<int>(box)];
-}
-
 class FakeSurface : public WindowSurface {
  public:
   std::map<Box, std::string> texts;
@@ -32,7 +26,7 @@ class FakeSurface : public WindowSurface {
   }
   void SetText(Box box, std::string_view text) override {
     texts[box] = std::string(text);
-    calls.push_back("SetText " + BoxName(box) + " " + std::string(text));
+    calls.push_back("SetText " + std::string(BoxName(box)) + " " + std::string(text));
   }
   bool GetOption(Option option) const override { return option == Option::Male ? male : female; }
   void SetOption(Option option, bool selected) override {

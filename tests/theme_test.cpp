@@ -75,7 +75,7 @@ int Distance(QColor a, QColor b) {
          std::abs(a.blue() - b.blue());
 }
 
-QRect PixelRect(const Twips& t) {
+QRect PixelsOf(const Twips& t) {
   return {Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height)};
 }
 
@@ -150,7 +150,7 @@ TEST_F(ThemeTest, TheWindowAndEveryLabelStandOnTheWindowColourInTheTextColour) {
     EXPECT_EQ(d.At(2, 2), kWindow) << "the window's own background";
     for (const ControlRow& entry : Layout()) {
       if (entry.kind != ControlKind::label && entry.kind != ControlKind::optionButton) continue;
-      const QRect area = PixelRect(entry.place);
+      const QRect area = PixelsOf(entry.place);
       EXPECT_EQ(d.At(area.left() + 1, area.bottom()), kWindow) << entry.name;
       const QColor expected = entry.name == "Label5" ? LegibleBlueOn(kWindow) : kText;
       EXPECT_LT(Distance(d.InkIn(area, kWindow), expected), 60)
@@ -182,7 +182,7 @@ TEST_F(ThemeTest, FramesAndRulesAreDrawnInTheirSystemColoursRole) {
         continue;
       }
       // All four sides, one pixel thin, around the window's own colour.
-      const QRect frame = PixelRect(entry.place);
+      const QRect frame = PixelsOf(entry.place);
       const QPoint middle = frame.center();
       for (const QPoint side :
            {QPoint(frame.left(), middle.y()), QPoint(frame.right(), middle.y()),
@@ -204,18 +204,18 @@ TEST_F(ThemeTest, BoxesButtonsAndThePictureFrameFollowThePalette) {
   for (const Drawing& d : drawings) {
     SCOPED_TRACE(d.arrival);
     for (const char* name : {"txtWeight", "txtHip", "txtAnswer", "txtIdeal", "txtWhr"}) {
-      const QRect box = PixelRect(Entry(name).place);
+      const QRect box = PixelsOf(Entry(name).place);
       EXPECT_EQ(d.At(box.right() - 3, box.center().y()), kBase) << name;
       EXPECT_LT(Distance(d.InkIn(box.adjusted(3, 3, -3, -3), kBase), kText), 60) << name;
     }
     for (const char* name : {"Command1", "cmdWeight", "Command2", "Command3"}) {
-      const QRect button = PixelRect(Entry(name).place);
+      const QRect button = PixelsOf(Entry(name).place);
       const QColor face = d.At(button.left() + 4, button.center().y());
       EXPECT_LT(Distance(face, kButton), 80)
           << name << " has the face " << face.name().toStdString();
       EXPECT_LT(Distance(d.InkIn(button.adjusted(4, 4, -4, -4), face), kText), 60) << name;
     }
-    const QRect strip = PixelRect(Entry("Picture3").place);
+    const QRect strip = PixelsOf(Entry("Picture3").place);
     EXPECT_EQ(d.At(strip.left(), strip.center().y()), kText) << "Picture3's border";
   }
 }

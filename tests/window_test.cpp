@@ -15,11 +15,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -210,46 +210,56 @@ TEST_F(WindowTest, TheDesktopsFontSizeAndWeightDoNotReachTheControls) {
   }
 }
 
-// The face's Windows ascent (usWinAscent) in pixels, read from its OS/2 table.
-int WindowsAscent(const QFont& font) {
-  const QRawFont raw = QRawFont::fromFont(font);
-  const QByteArray os2 = raw.fontTable("OS/2");
-  if (os2.size() < 76) return -1;
-  const int units =
-      (static_cast<unsigned char>(os2[74]) << 8) | static_cast<unsigned char>(os2[75]);
-  return qRound(units * raw.pixelSize() / raw.unitsPerEm());
-}
-
 // A label's text hangs from its top edge, as on the form, rather than being centred in its
 // height: its baseline lies the face's Windows ascent below the label's top, as the form's own
 // drawing puts it, even where Qt takes the face's shorter typographic ascent for its line (the
 // narrow face from Debian 13 on), and its first inked row is where that puts the tallest letter's
-// top. There no letter may reach above the label, where its top row would be cut off.
-TEST_F(WindowTest, LabelTextHangsFromTheFacesWindowsAscent) {
-  for (const ControlRow& entry : Layout()) {
-    if (entry.kind != ControlKind::label) continue;
-    auto* label =
-        window->findChild<QLabel*>(QString::fromUtf8(entry.name.data(), entry.name.size()));
-    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb background = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
-    int firstInked = -1;
-    for (int y = 0; y < drawn.height() && firstInked < 0; ++y) {
-      for (int x = 0; x < drawn.width(); ++x) {
-        if (drawn.pixel(x, y) != background) {
-          firstInked = y;
-          break;
+// top. There no letter may reach above the label, where its top row would be cut off. The baseline
+// is written down as measured, the same in every font configuration the suite runs: Liberation
+// Sans's Windows ascent is 1854 units of 2048 and the narrow face's 1888 (in 1.07), and any from
+// 1812 to 1954 gives the same rows at 13 and 11 pixels.
+TEST_F(WindowTest, LabelTextHangsFromItsFontsWindowsAscent) {
+  struct Case {
+    FontFace face;
+    double points;
+    int baseline;  // the pixel row below the label's top
+  };
+  constexpr Case cases[] = {
+      {FontFace::window, 9.75, 12},
+      {FontFace::msSansSerif, 8.25, 10},
+  };
+  int labels = 0;
+  for (const Case& c : cases) {
+    for (const ControlRow& entry : Layout()) {
+      if (entry.kind != ControlKind::label || entry.font != c.face) continue;
+      ++labels;
+      auto* label =
+          window->findChild<QLabel*>(QString::fromUtf8(entry.name.data(), entry.name.size()));
+      ASSERT_NE(label, nullptr) << entry.name;
+      EXPECT_DOUBLE_EQ(label->font().pointSizeF(), c.points) << entry.name;
+      const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRgb background = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+      int firstInked = -1;
+      for (int y = 0; y < drawn.height() && firstInked < 0; ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+          if (drawn.pixel(x, y) != background) {
+            firstInked = y;
+            break;
+          }
         }
       }
+      const QFontMetrics metrics(label->font());
+      const int baseline = label->contentsRect().top() + metrics.ascent();
+      EXPECT_EQ(baseline, c.baseline) << entry.name;
+      const int tallest = baseline + metrics.tightBoundingRect(label->text()).top();
+      EXPECT_GE(tallest, 0) << entry.name;
+      // Smoothing may ink a row above the outline's top, never one below it.
+      EXPECT_LE(firstInked, tallest) << entry.name;
+      EXPECT_GE(firstInked, tallest - 1) << entry.name;
     }
-    const QFontMetrics metrics(label->font());
-    const int baseline = label->contentsRect().top() + metrics.ascent();
-    EXPECT_EQ(baseline, WindowsAscent(label->font())) << entry.name;
-    const int tallest = baseline + metrics.tightBoundingRect(label->text()).top();
-    EXPECT_GE(tallest, 0) << entry.name;
-    // Smoothing may ink a row above the outline's top, never one below it.
-    EXPECT_LE(firstInked, tallest) << entry.name;
-    EXPECT_GE(firstInked, tallest - 1) << entry.name;
   }
+  // Every label of the layout has a face of the table.
+  EXPECT_EQ(labels, std::ranges::count(Layout(), ControlKind::label, &ControlRow::kind));
 }
 
 TEST_F(WindowTest, MessageBoxesAndTooltipsKeepTheDesktopsFont) {

@@ -23,6 +23,7 @@ void Announcer::Announce(const QString& message) {
   QAccessibleAnnouncementEvent announcement(parentWidget(), message);
   QAccessible::updateAccessibility(&announcement);
 #else
+  // Qt 6.4 has no announcement event; can go once Debian 12's Qt 6.4 is no longer supported.
   // Hidden first, so that the same message pressed for again shows, and is said, again.
   hide();
   setAccessibleName(message);

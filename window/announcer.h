@@ -12,10 +12,9 @@ class QAccessibleInterface;
 
 namespace bodymeasures {
 
-// Qt 6.8 announces a message itself. Qt 6.4 has no announcement, and Orca 43 says nothing of the
-// focused control's description or name changing (Qt 6.4 sends the control, not the new text),
-// but speaks a notification that shows: there the message is one, one pixel wide and drawn in no
-// colour, shown until the focus moves on. Can go with Qt 6.8.
+// From Qt 6.8 the message is an announcement event. Before it the message is a notification that
+// shows, one pixel wide and drawn in no colour, until the focus moves on: Orca 43 speaks that, and
+// nothing of the focused control's name or description changing.
 class Announcer : public QWidget {
  public:
   explicit Announcer(QWidget* window);

@@ -89,6 +89,8 @@ void BoxAccessible::scrollToSubstring(int startIndex, int endIndex) {
   box()->setCursorPosition(startIndex);
 }
 
+// Qt 6.4 gives an empty run at every offset, and Orca 43 then loses a box's last character; can go
+// once Debian 12's Qt 6.4 is no longer supported.
 QString BoxAccessible::attributes(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;
   *endOffset = characterCount();
@@ -110,9 +112,10 @@ QString BoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTyp
 }
 
 // Qt's own search for the word or sentence at an offset never ends where it starts at no item's
-// edge: at the end of a text, and at its start before a blank or a sign (seen in Qt 6.4 and 6.8).
-// The same search here stops at the text's ends. At the end, the item is the one the last
-// character belongs to, as at every other offset where an item ends.
+// edge: at the end of a text, and at its start before a blank or a sign. The same search here
+// stops at the text's ends. At the end, the item is the one the last character belongs to, as at
+// every other offset where an item ends.
+// Qt 6.4's and 6.8's search loops there; can go once no supported Qt's does.
 QString BoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                     int* startOffset, int* endOffset) const {
   offset = offsetOf(offset);

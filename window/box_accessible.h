@@ -11,11 +11,11 @@ class QLineEdit;
 
 namespace bodymeasures {
 
-// Qt reports a line edit's text attributes as an empty run at every offset, and Orca 43, which
-// builds the line it speaks from those runs, drops a box's last character: a line edit has one
-// run, its whole text, with no attributes. Qt's word and sentence at the end of a text loop for
-// ever, in 6.4 and 6.8 alike, and freeze the window: there the box answers itself. Everything else
-// is Qt's reading through the line edit's own public interface.
+// Everything but the two below is Qt's reading through the line edit's own public interface.
+// Qt 6.4 reports a line edit's text attributes as an empty run at every offset, from which Orca 43
+// builds a line without the box's last character: here a line edit has one run, its whole text,
+// with no attributes (Qt 6.8 reads a line edit whole). Qt's search for a word or sentence at some
+// offsets never ends and freezes the window: the box answers itself (see textAtOffset).
 class BoxAccessible : public QAccessibleWidget,
                       public QAccessibleTextInterface,
                       public QAccessibleEditableTextInterface {

@@ -22,6 +22,7 @@ class QRadioButton;
 namespace bodymeasures {
 
 class Announcer;
+class LabelTops;
 
 inline constexpr const char* kApplicationTitle = "Body Mass Index Calculator";
 
@@ -48,10 +49,13 @@ class frmMain : public QWidget, public WindowSurface {
     QColor wanted;
   };
 
-  void createControl(const ControlRow& entry);
+  using ResultAction = void (*)(WindowSurface&, WindowState&, const NumberConventions&);
+
+  void createControl(const ControlRow& entry, LabelTops& labelTops);
   void connectButtons();
   void createTabOrder();
   QWidget* optionsGroup();
+  void showResultsOf(ResultAction action);
   QString writtenResults() const;
   void showFixedColour(const FixedColour& fixed);
 
@@ -61,7 +65,7 @@ class frmMain : public QWidget, public WindowSurface {
   // Each box's label and unit (with its leading blank), as a screen reader says its result.
   std::array<QString, 8> labels_;
   std::array<QString, 8> units_;
-  // The boxes the running action wrote.
+  // The boxes the running action wrote: cleared by showResultsOf, marked by SetText.
   std::array<bool, 8> written_{};
   Announcer* announcer_ = nullptr;
   QWidget* optionsGroup_ = nullptr;

@@ -67,18 +67,38 @@ constexpr ControlRow kLayout[] = {
 // clang-format on
 
 constexpr LabelFor kBoxLabels[] = {
-    {"Label9", "txtWeight", "Label2"},
-    {"Label1", "txtHeight", "Label10"},
-    {"Label7", "txtWaist", "Label11"},
-    {"Label8", "txtHip", "Label12"},
-    {"Label3", "txtAnswer"},
-    {"Label4", "txtRange", "Label19"},
-    {"Label6", "txtIdeal"},
-    {"Label14", "txtWhr"},
+    {"Label9", Box::txtWeight, "Label2"},
+    {"Label1", Box::txtHeight, "Label10"},
+    {"Label7", Box::txtWaist, "Label11"},
+    {"Label8", Box::txtHip, "Label12"},
+    {"Label3", Box::txtAnswer},
+    {"Label4", Box::txtRange, "Label19"},
+    {"Label6", Box::txtIdeal},
+    {"Label14", Box::txtWhr},
 };
 }  // namespace
 
 std::span<const ControlRow> Layout() { return kLayout; }
 std::span<const LabelFor> BoxLabels() { return kBoxLabels; }
+
+QRect PixelRect(const Twips& twips) {
+  return {Pixels(twips.left), Pixels(twips.top), Pixels(twips.width), Pixels(twips.height)};
+}
+
+QPalette::ColorRole RoleOf(SystemColour colour) {
+  switch (colour) {
+    case SystemColour::activeCaption:
+      return QPalette::Highlight;
+    case SystemColour::windowBackground:
+      return QPalette::Base;
+    case SystemColour::windowText:
+      return QPalette::WindowText;
+    case SystemColour::none:
+    case SystemColour::activeBorder:
+    case SystemColour::inactiveBorder:
+      break;
+  }
+  return QPalette::Window;
+}
 
 }  // namespace bodymeasures

@@ -2,13 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The window described as data: every control with its place in twips, its tab position, font,
-// colours and tooltip. frmMain builds its widgets from this one table.
+// colours and tooltip, and the one conversion of its places to pixels and its colours to palette
+// roles. frmMain builds its widgets from this one table.
 #pragma once
 
+#include <QPalette>
+#include <QRect>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "window/surface.h"
 
 namespace bodymeasures {
 
@@ -25,8 +30,8 @@ enum class ControlKind {
 
 enum class FontFace { window, arial, msSansSerif };
 
-// The window system's colour indices, as the layout names them; frmMain maps each to a role of
-// the desktop's palette so that the window follows the theme.
+// The window system's colour indices, as the layout names them; RoleOf maps each to a role of the
+// desktop's palette so that the window follows the theme.
 enum class SystemColour {
   none = 0,
   activeCaption = 2,
@@ -45,6 +50,9 @@ struct Twips {
 
 inline constexpr int kTwipsPerPixel = 15;
 constexpr int Pixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+QRect PixelRect(const Twips& twips);
+
+QPalette::ColorRole RoleOf(SystemColour colour);
 
 inline constexpr Twips kClientArea{3045, 1245, 6330, 8535};
 inline constexpr int kNoTab = -1;
@@ -70,7 +78,7 @@ std::span<const ControlRow> Layout();
 // label beside it that gives its unit, if any: a screen reader hears the unit in the box's name.
 struct LabelFor {
   std::string_view label;
-  std::string_view box;
+  Box box;
   std::string_view unit = {};
 };
 std::span<const LabelFor> BoxLabels();

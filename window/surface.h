@@ -5,13 +5,32 @@
 // of the program. frmMain implements it over real widgets; the tests over a recording fake.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace bodymeasures {
 
 enum class Box { txtWeight, txtHeight, txtWaist, txtHip, txtAnswer, txtRange, txtIdeal, txtWhr };
+
+// The boxes' names as the layout and the window's controls have them, in the order of Box.
+inline constexpr auto kBoxNames =
+    std::to_array<std::string_view>({"txtWeight", "txtHeight", "txtWaist", "txtHip", "txtAnswer",
+                                     "txtRange", "txtIdeal", "txtWhr"});
+static_assert(kBoxNames.size() == static_cast<std::size_t>(Box::txtWhr) + 1, "a name for each box");
+
+constexpr std::string_view BoxName(Box box) { return kBoxNames[static_cast<std::size_t>(box)]; }
+
+// The box of that name; none for a control that is not a box.
+constexpr std::optional<Box> BoxNamed(std::string_view name) {
+  const auto found = std::ranges::find(kBoxNames, name);
+  if (found == kBoxNames.end()) return std::nullopt;
+  return static_cast<Box>(found - kBoxNames.begin());
+}
+
 enum class Option { Male, Female };
 
 class WindowSurface {
