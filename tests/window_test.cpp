@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "tests/layout_reference.h"
 #include "tests/message_boxes.h"
@@ -394,6 +395,79 @@ TEST_F(WindowTest, DisplayWeightCategoryThenResetThenExit) {
 
   EXPECT_TRUE(click("Command3").empty());
   EXPECT_FALSE(window->isVisible());
+}
+
+// What a screen reader is told after a button's action while the focus stays on the button: Qt
+// 6.8's announcement events, or before it the text of the notification the window shows.
+class Announcements {
+ public:
+  explicit Announcements(QWidget* window) : window_(window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    heard_.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+      if (event->type() == QAccessible::Announcement)
+        heard_ << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    });
+#endif
+  }
+  ~Announcements() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::installUpdateHandler(nullptr);
+#endif
+  }
+  Announcements(const Announcements&) = delete;
+  Announcements& operator=(const Announcements&) = delete;
+
+  // What was said since the last call, one entry an announcement.
+  QStringList taken() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    return std::exchange(heard_, {});
+#else
+    QWidget* notification = window_->findChild<QWidget*>("announcer");
+    if (!notification || !notification->isVisible()) return {};
+    QStringList shown{QAccessible::queryAccessibleInterface(notification)->text(QAccessible::Name)};
+    notification->hide();  // taken, as the focus moving on would
+    return shown;
+#endif
+  }
+
+ private:
+  QWidget* window_;
+  static inline QStringList heard_;
+};
+
+TEST_F(WindowTest, EachActionTellsAScreenReaderWhatItWrote) {
+  Announcements announcements(window.get());
+  struct Step {
+    const char* button;
+    const char* said;  // nothing where the action ended in a message
+  };
+  const Step steps[] = {
+      {"Command1", nullptr},  // no weight
+      {"cmdWeight", nullptr},
+      {"Command2", "All boxes emptied, no sex selected"},
+  };
+  for (const Step& step : steps) {
+    click(step.button);
+    const QStringList said = announcements.taken();
+    EXPECT_EQ(said, step.said ? QStringList{step.said} : QStringList{}) << step.button;
+  }
+
+  type("txtWeight", "70");
+  type("txtHeight", "1.75");
+  const QString index =
+      "Body Mass Index for you 22.8571428571429. Ideal weight range for you 55  to  67 kg";
+  for (int time = 0; time < 2; ++time) {  // the same result pressed for again is said again
+    EXPECT_TRUE(click("Command1").empty());
+    EXPECT_EQ(announcements.taken(), QStringList{index}) << time;
+  }
+  type("txtWaist", "90");
+  type("txtHip", "100");
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
+  EXPECT_TRUE(click("cmdWeight").empty());
+  EXPECT_EQ(announcements.taken(),
+            QStringList{"Body Mass Index for you 22.8571428571429. Ideal weight range for you 57 "
+                        " to  77 kg. Your weight category Obese. Your wiast hip ratio 0.9"});
 }
 
 TEST_F(WindowTest, OnlyAClickStartsAnAction) {
