@@ -397,6 +397,21 @@ TEST_F(WindowTest, DisplayWeightCategoryThenResetThenExit) {
   EXPECT_FALSE(window->isVisible());
 }
 
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+ public:
+  ShowCounter(QWidget* widget, int* shown) : shown_(shown) { widget->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++*shown_;
+    return false;
+  }
+
+ private:
+  int* shown_;
+};
+
 // What a screen reader is told after a button's action while the focus stays on the button: Qt
 // 6.8's announcement events, or before it the text of the notification the window shows.
 class Announcements {
@@ -468,6 +483,29 @@ TEST_F(WindowTest, EachActionTellsAScreenReaderWhatItWrote) {
   EXPECT_EQ(announcements.taken(),
             QStringList{"Body Mass Index for you 22.8571428571429. Ideal weight range for you 57 "
                         " to  77 kg. Your weight category Obese. Your wiast hip ratio 0.9"});
+}
+
+// The notification Qt 6.4's screen readers hear: one pixel in the window's corner that takes no
+// click, hidden until an action speaks, and hidden again when the focus moves on.
+TEST_F(WindowTest, TheNotificationIsAPixelThatShowsOnlyWhileAResultIsNew) {
+  QWidget* notification = control("announcer");
+  ASSERT_NE(notification, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(notification)->role(), QAccessible::Notification);
+  EXPECT_EQ(notification->geometry(), QRect(0, 0, 1, 1));
+  EXPECT_TRUE(notification->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(notification->isVisible());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  int shown = 0;
+  ShowCounter counter(notification, &shown);
+  type("txtWeight", "70");
+  type("txtHeight", "1.75");
+  click("Command1");
+  EXPECT_TRUE(notification->isVisible());
+  click("Command1");  // the same result shows anew, so that it is said again
+  EXPECT_EQ(shown, 2);
+  box("txtWaist")->setFocus();
+  EXPECT_FALSE(notification->isVisible());
+#endif
 }
 
 TEST_F(WindowTest, OnlyAClickStartsAnAction) {
