@@ -29,22 +29,11 @@ fi
 logs=$(mktemp -d)
 started=$EPOCHSECONDS
 pids=()
-# descendants PID: every process below PID, in whatever namespace.
-descendants() {
-  local child
-  for child in $(pgrep -P "$1"); do
-    echo "$child"
-    descendants "$child"
-  done
-}
-# Each check and everything below it gets SIGTERM at once, as a process group does, whether the
-# run's group was ended or this process alone.
+source "$here/scripts/processes.sh"
+# Each check and everything below it is ended with the run.
 stop() {
-  local pid all=()
   trap - EXIT INT TERM
-  for pid in "${pids[@]}"; do all+=("$pid" $(descendants "$pid")); done
-  [ ${#all[@]} -eq 0 ] || kill -TERM "${all[@]}" 2>/dev/null
-  wait
+  end_processes "${pids[@]}"
   rm -rf "$logs"
 }
 trap stop EXIT
