@@ -4,15 +4,36 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <thread>
 
 #include "window/frm_main.h"
 #include "window/no_window.h"
 #include "window/options.h"
 
+namespace {
+
+QString Variable(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+
+// The variables by which the user scales Qt's windows, those that are set.
+QStringList ScaleVariables() {
+  QStringList set;
+  for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"}) {
+    if (qEnvironmentVariableIsSet(name)) set << QString(name) + "=" + Variable(name);
+  }
+  return set;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   // Started from the desktop's menu it has no arguments, and its start is not made to wait.
-  const QString displayOption = argc > 1 ? bodymeasures::HandleOptions(argc, argv) : QString();
+  const bodymeasures::OptionsAnswer options =
+      argc > 1 ? bodymeasures::HandleOptions(argc, argv) : bodymeasures::OptionsAnswer{};
+  const QString refusal = bodymeasures::WindowSystemRefusal(
+      {options.platform, options.plugins, Variable("QT_QPA_PLATFORM"),
+       Variable("QT_QPA_GENERIC_PLUGINS"), Variable("QT_SCALE_FACTOR")});
+  if (!refusal.isEmpty()) bodymeasures::NoWindow(refusal);
   // After loading the libraries, reading fontconfig's configuration and font cache is the largest
   // single cost of a Qt window's start. It runs on a worker thread while QApplication connects to
   // the display, and the window's first font finds it done.
@@ -23,11 +44,18 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("bodymeasures");
   QApplication::setApplicationVersion(BODY_VERSION);
   QApplication::setDesktopFileName(BODY_APPLICATION_ID);
-  bodymeasures::HoldQtMessages(displayOption);
+  bodymeasures::HoldQtMessages(options.display);
   QApplication application(argc, argv);
   bodymeasures::ReleaseQtMessages();
   fontconfig.join();
   bodymeasures::frmMain window;
+  // A window larger than the screen at a scale the user chose would be drawn, at a scale of 100,
+  // in gigabytes, or refused by the X server while the program waits for it.
+  const QString tooLarge =
+      bodymeasures::ScaleRefusal(window.size(), window.screen()->geometry().size(),
+                                 window.screen()->devicePixelRatio(), ScaleVariables());
+  if (!tooLarge.isEmpty()) bodymeasures::NoWindow(tooLarge);
   window.show();
+  bodymeasures::EndWhenWindowDestroyed(static_cast<quint32>(window.winId()));
   return application.exec();
 }

@@ -8,9 +8,14 @@
 
 #include <unistd.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QMessageLogContext>
 #include <QStringList>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace bodymeasures {
@@ -44,12 +49,8 @@ QStringList PlacesTried(const std::vector<HeldMessage>& messages, const DisplayN
 QString Variable(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
 [[noreturn]] void NoWindowSystem() {
-  const QString reason =
-      NoWindowReason(held, {heldDisplayOption, Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")});
-  std::fprintf(stderr, "bodymeasures: cannot open a window: %s\n", qPrintable(reason));
-  std::fflush(stderr);
-  // Half-built Qt state is not safe to tear down, and there is nothing to save.
-  _exit(1);
+  NoWindow(
+      NoWindowReason(held, {heldDisplayOption, Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")}));
 }
 
 const char* OrNull(const QByteArray& text) { return text.isNull() ? nullptr : text.data(); }
@@ -60,7 +61,105 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (type == QtFatalMsg) NoWindowSystem();
 }
 
+// Qt's name for a platform or plugin, which it matches whatever the case, without the options
+// after a colon.
+QString BareName(const QString& spec) { return spec.section(':', 0, 0).trimmed().toLower(); }
+
+// The window systems the program is made for; the others draw on a console or a framebuffer, or
+// serve the window over the network (vnc).
+bool MadeFor(const QString& platform) {
+  return platform == "xcb" || platform.startsWith("wayland") || platform == "offscreen";
+}
+
+// Watches Qt's X events for the window's DestroyNotify: Qt itself lets it pass, and would wait on
+// with no window.
+class DestroyWatch final : public QAbstractNativeEventFilter {
+ public:
+  explicit DestroyWatch(quint32 window) : window_(window) {}
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType == "xcb_generic_event_t" && TellsWindowDestroyed(message, window_)) {
+      QCoreApplication::exit(0);
+    }
+    return false;
+  }
+
+ private:
+  quint32 window_;
+};
+
 }  // namespace
+
+QString WindowSystemRefusal(const WindowSystemAsked& asked) {
+  // Qt tries each platform of a list separated by semicolons; the option wins over the variable.
+  const QString platforms = asked.platformOption.isEmpty() ? asked.platform : asked.platformOption;
+  for (const QString& spec : platforms.split(';', Qt::SkipEmptyParts)) {
+    const QString name = BareName(spec);
+    if (!name.isEmpty() && !MadeFor(name)) {
+      return "it runs on X11 (xcb) or Wayland, not on Qt's \"" + spec.section(':', 0, 0) +
+             "\" platform";
+    }
+  }
+  // Input plugins read raw devices for the console platforms, and tuiotouch listens on the
+  // network: the window systems above bring their own input.
+  QStringList plugins = asked.pluginOptions;
+  plugins += asked.plugins.split(',', Qt::SkipEmptyParts);
+  for (const QString& spec : plugins) {
+    if (!BareName(spec).isEmpty()) {
+      return "it takes its input from the window system, not from Qt's \"" +
+             spec.section(':', 0, 0) + "\" plugin";
+    }
+  }
+  if (!asked.scaleFactor.isEmpty()) {
+    bool isNumber = false;
+    // Qt reads the factor so, and passes over what it cannot read.
+    const double factor = asked.scaleFactor.toDouble(&isNumber);
+    if (isNumber && !(std::isfinite(factor) && factor > 0)) {
+      return "QT_SCALE_FACTOR=" + asked.scaleFactor + " is no scale: it takes a number above 0";
+    }
+  }
+  return {};
+}
+
+QString ScaleRefusal(QSize window, QSize screen, double scale, const QStringList& scaleVariables) {
+  if (!(scale > 1) || (window.width() <= screen.width() && window.height() <= screen.height())) {
+    return {};
+  }
+  const QString cause = scaleVariables.isEmpty()
+                            ? "the desktop's scale of " + QString::number(scale)
+                            : scaleVariables.join(" and ");
+  const double width = std::round(window.width() * scale),
+               height = std::round(window.height() * scale);
+  const QString size =
+      width < 1e6 && height < 1e6
+          ? QString::number(width, 'f', 0) + "x" + QString::number(height, 'f', 0) + " pixels, "
+          : QString();
+  return cause + " makes its window " + size + "larger than the screen";
+}
+
+void NoWindow(const QString& reason) {
+  std::fprintf(stderr, "bodymeasures: cannot open a window: %s\n", qPrintable(reason));
+  std::fflush(stderr);
+  // Half-built Qt state is not safe to tear down, and there is nothing to save.
+  _exit(1);
+}
+
+// The X protocol's DestroyNotify, 32 bytes: its code (17, the top bit set when sent by a client)
+// first, the window destroyed at byte 8.
+bool TellsWindowDestroyed(const void* xcbEvent, quint32 window) {
+  constexpr std::uint8_t kDestroyNotify = 17;
+  const auto* bytes = static_cast<const unsigned char*>(xcbEvent);
+  if ((bytes[0] & 0x7f) != kDestroyNotify) return false;
+  std::uint32_t destroyed = 0;
+  std::memcpy(&destroyed, bytes + 8, sizeof destroyed);
+  return destroyed == window;
+}
+
+void EndWhenWindowDestroyed(quint32 window) {
+  // Lives as long as the application that holds it.
+  static DestroyWatch watch(window);
+  QCoreApplication::instance()->installNativeEventFilter(&watch);
+}
 
 QString NoWindowReason(const std::vector<HeldMessage>& messages, const DisplayNames& names) {
   QStringList missingPlugins;

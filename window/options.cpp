@@ -4,8 +4,10 @@
 #include "window/options.h"
 
 #include <QCommandLineParser>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace bodymeasures {
@@ -94,15 +96,22 @@ OptionsAnswer AnswerOptions(const QStringList& arguments) {
   if (!parser.positionalArguments().isEmpty()) {
     return Refusal("unexpected argument '" + parser.positionalArguments().first() + "'");
   }
-  return {std::nullopt, {}, {}, parser.value("display")};
+  return {std::nullopt,           {}, {}, parser.value("display"), parser.value("platform"),
+          parser.values("plugin")};
 }
 
-QString HandleOptions(int argc, char* argv[]) {
+OptionsAnswer HandleOptions(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   OptionsAnswer answer = AnswerOptions(arguments);
-  if (!answer.exitStatus) return std::move(answer.display);
+  if (!answer.exitStatus) return answer;
   std::fputs(qPrintable(answer.out), stdout);
+  // Text the caller never got is a failure, as with any program that writes its answer: a full
+  // disk or a closed pipe shows only when the buffer goes out.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "bodymeasures: write error: %s\n", std::strerror(errno));
+    std::exit(1);
+  }
   if (!answer.err.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(answer.err));
   std::exit(*answer.exitStatus);
 }

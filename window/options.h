@@ -17,14 +17,16 @@ struct OptionsAnswer {
   std::optional<int> exitStatus;  // none: go on to the window
   QString out;                    // for standard output
   QString err;                    // one line for standard error
-  QString display;                // named by -display, which QApplication takes over DISPLAY
+  QString display = {};           // named by -display, which QApplication takes over DISPLAY
+  QString platform = {};          // named by -platform, which QApplication takes over the variable
+  QStringList plugins = {};       // each -plugin
 };
 
 // The arguments as main() has them, the program's name first.
 OptionsAnswer AnswerOptions(const QStringList& arguments);
 
-// Prints the answer and ends the program when the arguments ask it to; otherwise gives the
-// display named by -display, if any.
-QString HandleOptions(int argc, char* argv[]);
+// Prints the answer and ends the program when the arguments ask it to, or when its output cannot
+// be written; otherwise gives the answer, for what Qt's options name.
+OptionsAnswer HandleOptions(int argc, char* argv[]);
 
 }  // namespace bodymeasures
