@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -41,6 +42,14 @@ bool TakesFocus(ControlKind kind) {
          kind == ControlKind::pictureBox;
 }
 
+// Where the window opens on a screen whose free area does not hold it at its own place: as much of
+// it as fits shows, its top-left first, so that its title and first boxes can always be reached.
+QPoint OnScreen(const QRect& placed, const QRect& available) {
+  return {
+      std::max(available.left(), std::min(placed.left(), available.right() + 1 - placed.width())),
+      std::max(available.top(), std::min(placed.top(), available.bottom() + 1 - placed.height()))};
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget* parent)
@@ -58,6 +67,10 @@ frmMain::frmMain(QWidget* parent)
   // Equal least and greatest sizes: X11's window manager and the Wayland compositor then offer
   // no resizing.
   setFixedSize(size());
+  // A move places the frame, where the window manager has one, so its title shows too.
+  if (const QRect available = screen()->availableGeometry(); !available.contains(geometry())) {
+    move(OnScreen(geometry(), available));
+  }
 
   // An empty QLineEdit lays its text out once in the application's font before it takes its
   // own. Lending the application the window's face while the controls are built spares loading
