@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,10 +74,11 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-// Waits for the program with a generous limit that only guards against a hang.
-std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s) {
+// Waits for the program with a generous limit that only guards against a hang; what it used, on
+// request.
+std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usage = nullptr) {
   int status = 0;
-  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) {
+  if (!WaitFor([&] { return wait4(pid, &status, WNOHANG, usage) == pid; }, limit)) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return std::nullopt;
@@ -201,6 +203,29 @@ const Case kCases[] = {
      1,
      "",
      {"WAYLAND_DISPLAY is not set"}},
+    // Platforms it is not made for: a framebuffer, a console, a VNC server open to the network.
+    // They are refused before Qt starts any, a display or none.
+    {"LinuxFramebuffer", {}, {"QT_QPA_PLATFORM=linuxfb"}, 1, "", {"\"linuxfb\" platform"}},
+    {"Vnc", {}, {"QT_QPA_PLATFORM=vnc", "DISPLAY=" + kUnused}, 1, "", {"\"vnc\" platform"}},
+    {"VncWithItsOptions", {}, {"QT_QPA_PLATFORM=vnc:size=800x600"}, 1, "", {"\"vnc\""}},
+    {"VncInCapitals", {}, {"QT_QPA_PLATFORM=VNC"}, 1, "", {"\"VNC\" platform"}},
+    {"VncAfterX11", {}, {"QT_QPA_PLATFORM=xcb;vnc"}, 1, "", {"\"vnc\" platform"}},
+    {"VncByOption", {"-platform", "vnc"}, {"QT_QPA_PLATFORM=xcb"}, 1, "", {"\"vnc\" platform"}},
+    {"Minimal", {}, {"QT_QPA_PLATFORM=minimal"}, 1, "", {"\"minimal\" platform"}},
+    {"Eglfs", {}, {"QT_QPA_PLATFORM=eglfs"}, 1, "", {"\"eglfs\" platform"}},
+    // Input plugins, which read raw devices, and one of which (tuiotouch) listens on the network.
+    {"TuioTouchPlugin", {"-plugin", "tuiotouch"}, {}, 1, "", {"\"tuiotouch\" plugin"}},
+    {"InputPluginsVariable",
+     {},
+     {"QT_QPA_GENERIC_PLUGINS=evdevmouse,tuiotouch"},
+     1,
+     "",
+     {"\"evdevmouse\" plugin"}},
+    // Scales that are none, refused before any display is asked for.
+    {"ScaleOfZero", {}, {"QT_SCALE_FACTOR=0"}, 1, "", {"QT_SCALE_FACTOR=0 "}},
+    {"NegativeScale", {}, {"QT_SCALE_FACTOR=-1"}, 1, "", {"QT_SCALE_FACTOR=-1 "}},
+    {"ScaleNotANumber", {}, {"QT_SCALE_FACTOR=nan"}, 1, "", {"QT_SCALE_FACTOR=nan "}},
+    {"InfiniteScale", {}, {"QT_SCALE_FACTOR=inf"}, 1, "", {"QT_SCALE_FACTOR=inf "}},
 };
 
 // Each case reads by its name in the test list.
@@ -237,11 +262,13 @@ INSTANTIATE_TEST_SUITE_P(Options, MainTest, ::testing::ValuesIn(kCases),
 // An X server of the test's own, on a display number it chooses itself.
 class OwnX : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartServer("1024x768x24"); }
+
+  void StartServer(const std::string& screen) {
     int number[2];
     ASSERT_EQ(pipe(number), 0);
     std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(number[1]),
-                                     "-screen",       "0",          "1024x768x24",
+                                     "-screen",       "0",          screen,
                                      "-nolisten",     "tcp",        "-noreset"};
     server = Spawn(args, Environment({}));
     close(number[1]);
@@ -307,6 +334,111 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 1);
   EXPECT_NE(ReadAll(err[0]).find("The X11 connection broke"), std::string::npos);
+}
+
+// Another client destroys the window, as xdotool windowclose does: with nothing left to close,
+// the program ends as when it is closed.
+TEST_F(OwnX, TheProgramEndsWhenItsWindowIsDestroyed) {
+  program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WindowShown()) << "no window on " << name;
+  XDestroyWindow(display, ProgramWindows(display).front());
+  XFlush(display);
+  const std::optional<int> status = Wait(program);
+  program = -1;
+  ASSERT_TRUE(status) << "the program went on without its window";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// A scale that makes the window larger than the screen, read by Qt from the variable: one line
+// and status 1, with no window asked of the X server and no picture of that size drawn.
+TEST_F(OwnX, ScalesThatMakeTheWindowLargerThanTheScreenAreRefused) {
+  const std::string variables[] = {"QT_SCALE_FACTOR=1e9", "QT_SCALE_FACTOR=100",
+                                   "QT_SCALE_FACTOR=3", "QT_SCREEN_SCALE_FACTORS=100",
+                                   "QT_FONT_DPI=100000"};
+  for (const std::string& variable : variables) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    const pid_t pid = Spawn({BODY_PROGRAM},
+                            Environment(WithoutDisplays({"DISPLAY=" + name, variable})), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    rusage usage{};
+    const std::optional<int> status = Wait(pid, 60s, &usage);
+    const std::vector<std::string> lines = Lines(ReadAll(err[0]));
+    ASSERT_TRUE(status) << variable << ": it waited on";
+    ASSERT_TRUE(WIFEXITED(*status)) << variable << ": ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << variable;
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << variable << ": kilobytes at most";
+    ASSERT_EQ(lines.size(), 1u) << variable;
+    EXPECT_TRUE(lines.front().starts_with("bodymeasures: cannot open a window: " + variable))
+        << lines.front();
+    EXPECT_NE(lines.front().find("larger than the screen"), std::string::npos) << lines.front();
+  }
+}
+
+// The window's place on screens of each size: its own where the screen holds it, else as much of
+// it as fits, its top-left first.
+struct Placement {
+  const char* name;
+  const char* screen;
+  int x, y;  // of the window's top-left, on the screen
+};
+
+class PlacedOnScreen : public OwnX, public ::testing::WithParamInterface<Placement> {
+ protected:
+  void SetUp() override { StartServer(GetParam().screen); }
+};
+
+void PrintTo(const Placement& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(PlacedOnScreen, TheWholeWindowOrItsTopLeftShows) {
+  program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WindowShown()) << "no window on " << name;
+  const Window window = ProgramWindows(display).front();
+  Window child;
+  int x = -1, y = -1;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, GetParam().x);
+  EXPECT_EQ(y, GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacedOnScreen,
+                         ::testing::Values(Placement{"Large", "1280x1024x24", 203, 83},
+                                           Placement{"Usual", "1024x768x24", 203, 83},
+                                           Placement{"TooShort", "640x480x24", 203, 0},
+                                           Placement{"Tiny", "320x240x24", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The help and the version to an output that cannot take them, such as a full disk: the caller
+// learns that the text was lost, as from any program.
+TEST(MainWriteErrorTest, AnAnswerThatCannotBeWrittenIsAFailure) {
+  for (const char* option : {"--help", "--version"}) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    const pid_t pid = Spawn({BODY_PROGRAM, option}, Environment(WithoutDisplays({})), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    const std::optional<int> status = Wait(pid);
+    const std::vector<std::string> lines = Lines(ReadAll(err[0]));
+    ASSERT_TRUE(status && WIFEXITED(*status)) << option;
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << option;
+    ASSERT_EQ(lines.size(), 1u) << option;
+    EXPECT_EQ(lines.front(), "bodymeasures: write error: No space left on device") << option;
+  }
 }
 
 // Qt's -platform offscreen needs no display: the program runs on, as it does with a window,

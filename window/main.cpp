@@ -46,15 +46,16 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName(BODY_APPLICATION_ID);
   bodymeasures::HoldQtMessages(options.display);
   QApplication application(argc, argv);
-  bodymeasures::ReleaseQtMessages();
   fontconfig.join();
   bodymeasures::frmMain window;
   // A window larger than the screen at a scale the user chose would be drawn, at a scale of 100,
-  // in gigabytes, or refused by the X server while the program waits for it.
+  // in gigabytes, or refused by the X server while the program waits for it. Qt's words on the
+  // way there stay held: the one line says it all.
   const QString tooLarge =
       bodymeasures::ScaleRefusal(window.size(), window.screen()->geometry().size(),
                                  window.screen()->devicePixelRatio(), ScaleVariables());
   if (!tooLarge.isEmpty()) bodymeasures::NoWindow(tooLarge);
+  bodymeasures::ReleaseQtMessages();
   window.show();
   bodymeasures::EndWhenWindowDestroyed(static_cast<quint32>(window.winId()));
   return application.exec();
