@@ -98,7 +98,9 @@ class BoxReadingTest : public ::testing::Test {
   std::unique_ptr<frmMain> window;
 };
 
-// The word and the sentence are the box's own search; it has to end at the text's ends.
+// The word and the sentence are the box's own search, as AT-SPI defines them from one start to
+// the next (GTK's entries answer so), what comes before the first word a piece of its own; it has
+// to end at the text's ends.
 TEST_F(BoxReadingTest, TheWordOrSentenceAtAnOffset) {
   constexpr auto W = QAccessible::WordBoundary;
   constexpr auto S = QAccessible::SentenceBoundary;
@@ -114,14 +116,24 @@ TEST_F(BoxReadingTest, TheWordOrSentenceAtAnOffset) {
       {"number, -1", Ask::At, "70", 0, kEnd, W, "70", 0, 2},
       {"decimal, caret", Ask::At, "1.75", 3, kCaret, W, "1.75", 0, 4},
       {"decimal, end", Ask::At, "1.75", 0, 4, W, "1.75", 0, 4},
-      {"unit, first word", Ask::At, "70 kg", 0, 1, W, "70", 0, 2},
-      {"unit, the blank", Ask::At, "70 kg", 0, 2, W, " ", 2, 3},
+      {"unit, first word", Ask::At, "70 kg", 0, 1, W, "70 ", 0, 3},
+      {"unit, the blank", Ask::At, "70 kg", 0, 2, W, "70 ", 0, 3},
       {"unit, last word", Ask::At, "70 kg", 0, 4, W, "kg", 3, 5},
       {"unit, end", Ask::At, "70 kg", 0, 5, W, "kg", 3, 5},
       {"unit, -1", Ask::At, "70 kg", 0, kEnd, W, "kg", 3, 5},
-      {"unit, caret at the start", Ask::At, "70 kg", 0, kCaret, W, "70", 0, 2},
+      {"unit, caret at the start", Ask::At, "70 kg", 0, kCaret, W, "70 ", 0, 3},
       {"unit, caret in the last word", Ask::At, "70 kg", 4, kCaret, W, "kg", 3, 5},
       {"unit, past the end", Ask::At, "70 kg", 0, 6, W, "", -1, -1},
+      {"two digits, the first", Ask::At, "7 0", 0, 0, W, "7 ", 0, 2},
+      {"two digits, the blank", Ask::At, "7 0", 0, 1, W, "7 ", 0, 2},
+      {"two digits, the second", Ask::At, "7 0", 0, 2, W, "0", 2, 3},
+      {"two digits, end", Ask::At, "7 0", 0, 3, W, "0", 2, 3},
+      {"two digits, caret after the blank", Ask::At, "7 0", 2, kCaret, W, "0", 2, 3},
+      {"exponent, start", Ask::At, "1e3 x", 0, 0, W, "1e3 ", 0, 4},
+      {"exponent, inside", Ask::At, "1e3 x", 0, 2, W, "1e3 ", 0, 4},
+      {"exponent, the blank", Ask::At, "1e3 x", 0, 3, W, "1e3 ", 0, 4},
+      {"exponent, the letter after", Ask::At, "1e3 x", 0, 4, W, "x", 4, 5},
+      {"exponent, end", Ask::At, "1e3 x", 0, 5, W, "x", 4, 5},
       {"blank first, start", Ask::At, " 70", 0, 0, W, " ", 0, 1},
       {"blank first, word", Ask::At, " 70", 0, 1, W, "70", 1, 3},
       {"blank first, end", Ask::At, " 70", 0, 3, W, "70", 1, 3},
@@ -129,15 +141,18 @@ TEST_F(BoxReadingTest, TheWordOrSentenceAtAnOffset) {
       {"sign, start", Ask::At, "-5", 0, 0, W, "-", 0, 1},
       {"sign, end", Ask::At, "-5", 0, 2, W, "5", 1, 2},
       {"sign, caret after it", Ask::At, "-5", 1, kCaret, W, "5", 1, 2},
-      {"numbers, first", Ask::At, "1 2 3", 0, 0, W, "1", 0, 1},
-      {"numbers, blank", Ask::At, "1 2 3", 0, 1, W, " ", 1, 2},
-      {"numbers, middle", Ask::At, "1 2 3", 0, 2, W, "2", 2, 3},
+      {"sign alone", Ask::At, "-", 0, 0, W, "-", 0, 1},
+      {"numbers, first", Ask::At, "1 2 3", 0, 0, W, "1 ", 0, 2},
+      {"numbers, blank", Ask::At, "1 2 3", 0, 1, W, "1 ", 0, 2},
+      {"numbers, middle", Ask::At, "1 2 3", 0, 2, W, "2 ", 2, 4},
       {"numbers, end", Ask::At, "1 2 3", 0, 5, W, "3", 4, 5},
       {"numbers, past the end", Ask::At, "1 2 3", 0, 6, W, "", -1, -1},
-      {"letters, first", Ask::At, "a. b. c", 0, 0, W, "a", 0, 1},
-      {"letters, stop and blank", Ask::At, "a. b. c", 0, 1, W, ". ", 1, 3},
-      {"letters, inside stop and blank", Ask::At, "a. b. c", 0, 2, W, ". ", 1, 3},
-      {"letters, caret", Ask::At, "a. b. c", 2, kCaret, W, ". ", 1, 3},
+      {"letters, first", Ask::At, "a. b. c", 0, 0, W, "a. ", 0, 3},
+      {"letters, stop and blank", Ask::At, "a. b. c", 0, 1, W, "a. ", 0, 3},
+      {"letters, inside stop and blank", Ask::At, "a. b. c", 0, 2, W, "a. ", 0, 3},
+      {"letters, caret", Ask::At, "a. b. c", 2, kCaret, W, "a. ", 0, 3},
+      {"letters, second", Ask::At, "a. b. c", 0, 3, W, "b. ", 3, 6},
+      {"letters, last", Ask::At, "a. b. c", 0, 6, W, "c", 6, 7},
       {"letters, end", Ask::At, "a. b. c", 0, 7, W, "c", 6, 7},
       {"letters, -1", Ask::At, "a. b. c", 0, kEnd, W, "c", 6, 7},
       {"number, sentence at the start", Ask::At, "70", 0, 0, S, "70", 0, 2},
@@ -151,6 +166,10 @@ TEST_F(BoxReadingTest, TheWordOrSentenceAtAnOffset) {
       {"letters, sentence in the middle", Ask::At, "a. b. c", 0, 2, S, "a. b. c", 0, 7},
       {"letters, sentence at the end", Ask::At, "a. b. c", 0, 7, S, "a. b. c", 0, 7},
       {"letters, sentence past the end", Ask::At, "a. b. c", 0, 8, S, "", -1, -1},
+      {"two sentences, the first", Ask::At, "Yes. No", 0, 2, S, "Yes. ", 0, 5},
+      {"two sentences, the blank", Ask::At, "Yes. No", 0, 4, S, "Yes. ", 0, 5},
+      {"two sentences, the second", Ask::At, "Yes. No", 0, 5, S, "No", 5, 7},
+      {"two sentences, end", Ask::At, "Yes. No", 0, 7, S, "No", 5, 7},
   };
   ExpectReads(cases);
 }
@@ -192,6 +211,7 @@ TEST_F(BoxReadingTest, TheCharacterLineParagraphOrWholeTextAtAnOffset) {
 TEST_F(BoxReadingTest, TheTextBeforeAndAfterAnOffset) {
   constexpr auto C = QAccessible::CharBoundary;
   constexpr auto W = QAccessible::WordBoundary;
+  constexpr auto S = QAccessible::SentenceBoundary;
   constexpr auto L = QAccessible::LineBoundary;
   const BoundaryCase cases[] = {
       {"character before the start", Ask::Before, "70 kg", 0, 0, C, "", -1, -1},
@@ -200,10 +220,15 @@ TEST_F(BoxReadingTest, TheTextBeforeAndAfterAnOffset) {
       {"character before -1", Ask::Before, "70 kg", 0, kEnd, C, "g", 4, 5},
       {"character before the caret", Ask::Before, "70 kg", 1, kCaret, C, "7", 0, 1},
       {"character before past the end", Ask::Before, "70 kg", 0, 6, C, "", -1, -1},
-      {"word before the middle", Ask::Before, "70 kg", 0, 2, W, "70", 0, 2},
-      {"word before the end", Ask::Before, "70 kg", 0, 5, W, "kg", 3, 5},
-      {"word before -1", Ask::Before, "1 2 3", 0, kEnd, W, "3", 4, 5},
-      {"word before the caret", Ask::Before, "1 2 3", 4, kCaret, W, " ", 3, 4},
+      {"word before the first", Ask::Before, "70 kg", 0, 2, W, "", -1, -1},
+      {"word before the end", Ask::Before, "70 kg", 0, 5, W, "70 ", 0, 3},
+      {"word before -1", Ask::Before, "1 2 3", 0, kEnd, W, "2 ", 2, 4},
+      {"word before the caret", Ask::Before, "1 2 3", 4, kCaret, W, "2 ", 2, 4},
+      {"word before the second digit", Ask::Before, "7 0", 0, 2, W, "7 ", 0, 2},
+      {"word before the end of two digits", Ask::Before, "7 0", 0, 3, W, "7 ", 0, 2},
+      {"word before the first after a blank", Ask::Before, " 70", 0, 1, W, " ", 0, 1},
+      {"sentence before the second", Ask::Before, "Yes. No", 0, 6, S, "Yes. ", 0, 5},
+      {"sentence before the first", Ask::Before, "Yes. No", 0, 2, S, "", -1, -1},
       {"line before", Ask::Before, "70 kg", 0, 4, L, "", -1, -1},
       {"character after the start", Ask::After, "70 kg", 0, 0, C, "0", 1, 2},
       {"character after the middle", Ask::After, "70 kg", 0, 2, C, "k", 3, 4},
@@ -211,11 +236,17 @@ TEST_F(BoxReadingTest, TheTextBeforeAndAfterAnOffset) {
       {"character after -1", Ask::After, "70 kg", 0, kEnd, C, "", -1, -1},
       {"character after the caret", Ask::After, "1.75", 1, kCaret, C, "7", 2, 3},
       {"character after past the end", Ask::After, "1.75", 0, 5, C, "", -1, -1},
-      {"word after the start", Ask::After, "70 kg", 0, 0, W, " ", 2, 3},
+      {"word after the start", Ask::After, "70 kg", 0, 0, W, "kg", 3, 5},
       {"word after the blank", Ask::After, "70 kg", 0, 2, W, "kg", 3, 5},
-      {"word after the caret", Ask::After, "1 2 3", 1, kCaret, W, "2", 2, 3},
+      {"word after the caret", Ask::After, "1 2 3", 1, kCaret, W, "2 ", 2, 4},
       {"word after -1", Ask::After, "1 2 3", 0, kEnd, W, "", -1, -1},
       {"word after the only word", Ask::After, "1.75", 0, 1, W, "", -1, -1},
+      {"word after the first digit", Ask::After, "7 0", 0, 0, W, "0", 2, 3},
+      {"word after the exponent", Ask::After, "1e3 x", 0, 1, W, "x", 4, 5},
+      {"word after the last", Ask::After, "1e3 x", 0, 4, W, "", -1, -1},
+      {"sentence after the first", Ask::After, "Yes. No", 0, 0, S, "No", 5, 7},
+      {"sentence after the last", Ask::After, "Yes. No", 0, 5, S, "", -1, -1},
+      {"sentence after the only one", Ask::After, "a. b. c", 0, 0, S, "", -1, -1},
       {"line after", Ask::After, "70 kg", 0, 0, L, "", -1, -1},
   };
   ExpectReads(cases);

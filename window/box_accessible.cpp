@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <vector>
 
 namespace bodymeasures {
 
@@ -105,49 +107,76 @@ int BoxAccessible::offsetOf(int offset) const {
   return offset;
 }
 
+namespace {
+
+// A text cut where AT-SPI's word-start or sentence-start boundaries fall: each piece runs from one
+// word's (or sentence's) start to the next one's, what lies before the first word is a piece of its
+// own, and the last piece runs to the text's end. A word-end question gets the same answer: Qt's
+// bridge asks the box both as one.
+std::vector<int> Cuts(const QString& text, QAccessible::TextBoundaryType boundaryType) {
+  const bool words = boundaryType == QAccessible::WordBoundary;
+  QTextBoundaryFinder finder(words ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence,
+                             text);
+  std::vector<int> cuts{0};
+  // Each step moves forward, so the walk ends at the text's end.
+  for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
+       at = finder.toNextBoundary()) {
+    if (!words || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
+      cuts.push_back(static_cast<int>(at));
+    }
+  }
+  cuts.push_back(static_cast<int>(text.size()));
+  return cuts;
+}
+
+bool IsPieceBoundary(QAccessible::TextBoundaryType boundaryType) {
+  return boundaryType == QAccessible::WordBoundary || boundaryType == QAccessible::SentenceBoundary;
+}
+
+}  // namespace
+
+// Qt's own search for the word or sentence at an offset never ends where it starts at no item's
+// edge (at the end of a text, and at its start before a blank or a sign), and it answers with the
+// word alone, the blank after it a word of its own, where AT-SPI and GTK's entries give the text
+// from one word's start to the next's. Qt 6.4's and 6.8's search loops there; can go once no
+// supported Qt's does.
+QString BoxAccessible::textPiece(int offset, QAccessible::TextBoundaryType boundaryType, int step,
+                                 int* startOffset, int* endOffset) const {
+  const QString text = box()->text();
+  *startOffset = *endOffset = -1;
+  offset = offsetOf(offset);
+  if (text.isEmpty() || offset < 0 || offset > text.size()) return {};
+  const std::vector<int> cuts = Cuts(text, boundaryType);
+  // The piece the offset is in; at the text's end, the last one, as at every other offset where a
+  // piece ends.
+  const auto after = std::upper_bound(cuts.begin(), cuts.end() - 1, offset);
+  const auto piece = (after - cuts.begin()) - 1 + step;
+  if (piece < 0 || piece + 1 >= static_cast<std::ptrdiff_t>(cuts.size())) return {};
+  *startOffset = cuts[piece];
+  *endOffset = cuts[piece + 1];
+  return text.mid(*startOffset, *endOffset - *startOffset);
+}
+
 QString BoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
+  if (IsPieceBoundary(boundaryType))
+    return textPiece(offset, boundaryType, -1, startOffset, endOffset);
   return QAccessibleTextInterface::textBeforeOffset(offsetOf(offset), boundaryType, startOffset,
                                                     endOffset);
 }
 
-// Qt's own search for the word or sentence at an offset never ends where it starts at no item's
-// edge: at the end of a text, and at its start before a blank or a sign. The same search here
-// stops at the text's ends. At the end, the item is the one the last character belongs to, as at
-// every other offset where an item ends.
-// Qt 6.4's and 6.8's search loops there; can go once no supported Qt's does.
 QString BoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                     int* startOffset, int* endOffset) const {
-  offset = offsetOf(offset);
-  QTextBoundaryFinder::BoundaryType type = QTextBoundaryFinder::Word;
-  if (boundaryType == QAccessible::SentenceBoundary) {
-    type = QTextBoundaryFinder::Sentence;
-  } else if (boundaryType != QAccessible::WordBoundary) {
-    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-  }
-  const QString text = box()->text();
-  *startOffset = *endOffset = -1;
-  if (text.isEmpty() || offset < 0 || offset > text.size()) return {};
-  const int length = static_cast<int>(text.size());
-  if (offset == length) --offset;
-  QTextBoundaryFinder finder(type, text);
-  const auto atEdge = [&finder] {
-    return finder.isAtBoundary() && (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
-                                                                 QTextBoundaryFinder::EndOfItem));
-  };
-  finder.setPosition(offset);
-  int start = offset;
-  while (start > 0 && !atEdge()) start = static_cast<int>(finder.toPreviousBoundary());
-  int end = static_cast<int>(finder.toNextBoundary());
-  while (end > 0 && end < length && !atEdge()) end = static_cast<int>(finder.toNextBoundary());
-  if (end < 0) end = length;
-  *startOffset = start;
-  *endOffset = end;
-  return text.mid(start, end - start);
+  if (IsPieceBoundary(boundaryType))
+    return textPiece(offset, boundaryType, 0, startOffset, endOffset);
+  return QAccessibleTextInterface::textAtOffset(offsetOf(offset), boundaryType, startOffset,
+                                                endOffset);
 }
 
 QString BoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                        int* startOffset, int* endOffset) const {
+  if (IsPieceBoundary(boundaryType))
+    return textPiece(offset, boundaryType, 1, startOffset, endOffset);
   return QAccessibleTextInterface::textAfterOffset(offsetOf(offset), boundaryType, startOffset,
                                                    endOffset);
 }

@@ -15,7 +15,8 @@ namespace bodymeasures {
 // Qt 6.4 reports a line edit's text attributes as an empty run at every offset, from which Orca 43
 // builds a line without the box's last character: here a line edit has one run, its whole text,
 // with no attributes (Qt 6.8 reads a line edit whole). Qt's search for a word or sentence at some
-// offsets never ends and freezes the window: the box answers itself (see textAtOffset).
+// offsets never ends and freezes the window, and its words are not AT-SPI's: the box answers
+// words and sentences itself (see textPiece).
 class BoxAccessible : public QAccessibleWidget,
                       public QAccessibleTextInterface,
                       public QAccessibleEditableTextInterface {
@@ -54,6 +55,9 @@ class BoxAccessible : public QAccessibleWidget,
  private:
   QLineEdit* box() const;
   int offsetOf(int offset) const;
+  // The word or sentence at the offset (step 0), or the one before (-1) or after (1) it.
+  QString textPiece(int offset, QAccessible::TextBoundaryType boundaryType, int step,
+                    int* startOffset, int* endOffset) const;
 };
 
 }  // namespace bodymeasures
