@@ -74,10 +74,10 @@ ANSWER_LIMIT = 20
 
 # Texts shaped where Qt's own reading of a line edit loops for ever or has its edges: one word,
 # words, a blank or a sign first, a blank last, blanks alone, a sentence's end, a number.
-EDGE_TEXTS = ["abc", "abc def", " abc", ".5", "abc ", "  ", "a. B c", "1.75", "x"]
+EDGE_TEXTS = ["abc", "abc def", " abc", ".5", "abc ", "  ", "a. B c", "1.75", "x", "7 0"]
 
-# The answers at the edges, as Qt 6.8 gives them where it answers; at the end of a text, the word
-# or sentence that ends there. An offset of -1 is the end, -2 the caret (here at the end).
+# The answers at the edges; a word or a sentence as AT-SPI's start boundaries cut it, from one
+# start to the next, and at the end of a text the one that ends there. An offset of -1 is the end, -2 the caret (here at the end).
 EDGE_ANSWERS = [
     ("abc", "GetTextAtOffset", 3, WORD_START, ("abc", 0, 3)),
     ("abc", "GetTextAtOffset", -1, WORD_END, ("abc", 0, 3)),
@@ -86,17 +86,21 @@ EDGE_ANSWERS = [
     ("abc", "GetTextAtOffset", 4, WORD_START, ("", -1, -1)),
     ("abc", "GetTextAtOffset", -3, WORD_START, ("", -1, -1)),
     ("abc def", "GetTextAtOffset", 7, WORD_START, ("def", 4, 7)),
-    ("abc def", "GetTextAtOffset", 3, WORD_START, (" ", 3, 4)),
+    ("abc def", "GetTextAtOffset", 3, WORD_START, ("abc ", 0, 4)),
     ("abc def", "GetTextAtOffset", 5, WORD_END, ("def", 4, 7)),
     ("abc def", "GetTextAtOffset", -2, LINE_START, ("abc def", 0, 7)),
-    ("abc def", "GetTextBeforeOffset", 7, WORD_START, ("def", 4, 7)),
+    ("abc def", "GetTextBeforeOffset", 7, WORD_START, ("abc ", 0, 4)),
     ("abc def", "GetTextBeforeOffset", -1, 0, ("f", 6, 7)),
-    ("abc def", "GetTextAfterOffset", 0, WORD_START, (" ", 3, 4)),
+    ("abc def", "GetTextAfterOffset", 0, WORD_START, ("def", 4, 7)),
     ("abc def", "GetTextAfterOffset", 3, WORD_START, ("def", 4, 7)),
     ("abc def", "GetTextAfterOffset", 7, WORD_START, ("", -1, -1)),
     (" abc", "GetTextAtOffset", 0, WORD_START, (" ", 0, 1)),
     (" abc", "GetTextAtOffset", 4, WORD_END, ("abc", 1, 4)),
-    ("abc ", "GetTextAtOffset", 4, WORD_START, (" ", 3, 4)),
+    ("abc ", "GetTextAtOffset", 4, WORD_START, ("abc ", 0, 4)),
+    ("7 0", "GetTextAtOffset", 0, WORD_START, ("7 ", 0, 2)),
+    ("7 0", "GetTextAtOffset", 2, WORD_START, ("0", 2, 3)),
+    ("7 0", "GetTextAfterOffset", 0, WORD_START, ("0", 2, 3)),
+    ("7 0", "GetTextBeforeOffset", 3, WORD_START, ("7 ", 0, 2)),
     ("  ", "GetTextAtOffset", 1, WORD_START, ("  ", 0, 2)),
     ("a. B c", "GetTextAtOffset", 6, SENTENCE_START, ("B c", 3, 6)),
     ("a. B c", "GetTextAtOffset", 0, SENTENCE_START, ("a. ", 0, 3)),
