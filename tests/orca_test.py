@@ -237,14 +237,20 @@ class OrcaTest(unittest.TestCase):
         self.assertNotIn("Normal", spoken)
 
     def test_reading_by_word_to_the_end_of_a_box_and_on_leaves_the_window_answering(self):
+        # Each move by a word is followed by that word, once: where the box answered a word as
+        # the word alone, Orca said nothing after the first Ctrl+Right from the start.
+        self.type("7 0")
+        self.key("Home", "7")
+        for keys, word in [("ctrl+Right", "0"), ("ctrl+Left", "7"), ("ctrl+Right", "0")]:
+            with self.subTest(keys=keys, word=word):
+                spoken = self.key(keys, rf"\b{word}\W*$")
+                self.assertEqual(re.findall(r"\b[07]\b", spoken), [word], spoken)
         # Where the word at the end of a box was asked for, the window froze and Orca fell silent.
-        self.type("abc def")
-        self.key("Home", "a")
         # Orca 43 echoes the Control key, Orca 48 does not; at the end neither says more.
-        for _ in range(4):
+        for _ in range(3):
             self.step(["key", "ctrl+Right"], "")
         self.assert_said(self.key("Tab", "Your height"), "Your height", "text", "m")
-        self.assert_said(self.key("shift+Tab", "kg"), "Your weight", "text", "abc def")
+        self.assert_said(self.key("shift+Tab", "kg"), "Your weight", "text", "7 0")
 
     def test_a_message_is_read_as_an_alert_with_its_text_and_its_button(self):
         for name in ["Your height", "Body Mass Index for you", "Display BMI"]:

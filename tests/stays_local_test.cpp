@@ -3,9 +3,12 @@
 
 // Nothing leaves the machine: the real program, traced with strace under Xvfb while it is used
 // (a message box, a calculation, the close box), opens no socket but local ones (the display's,
-// the accessibility bus's), connects nowhere else, and opens no regular file for writing.
+// the accessibility bus's), connects nowhere else, and opens no regular file for writing. In the
+// user's home it looks only where the manual's FILES section says, and with no XDG_RUNTIME_DIR
+// the one folder it makes is Qt's runtime folder in the temporary folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,8 +37,21 @@ namespace {
 constexpr const char* kTraceName = "stays_local.strace";
 const std::string kTrace = std::string(BODY_TRACE_DIR "/") + kTraceName;
 constexpr const char* kCalls =
-    "trace=socket,connect,open,openat,creat,truncate,rename,renameat,renameat2,link,linkat,"
-    "symlink,symlinkat,mknod,mknodat";
+    "trace=socket,connect,bind,listen,open,openat,creat,truncate,rename,renameat,renameat2,link,"
+    "linkat,symlink,symlinkat,mknod,mknodat,mkdir,mkdirat";
+
+// Where in the home the program may look, as the manual lists them: X resources, compose tables,
+// the X authority, fontconfig's user configuration, fonts and caches, the cursor theme, and Qt's
+// logging rules.
+constexpr const char* kHomeReads[] = {
+    ".Xdefaults",          ".XCompose",
+    ".config/XCompose",    ".Xauthority",
+    ".config/fontconfig/", ".fonts.conf",
+    ".fonts.conf.d",       ".fonts",
+    ".local/share/fonts",  ".fontconfig/",
+    ".cache/fontconfig/",  ".icons/",
+    ".local/share/icons/", ".config/QtProject/qtlogging.ini",
+};
 
 // qemu-user, which runs a foreign architecture's programs on this one, implements no ptrace, so
 // strace cannot trace there: what strace says when it cannot, or nothing when it can. Only that
@@ -65,6 +81,20 @@ class StaysLocalTest : public ::testing::Test {
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "no X server: run this test under xvfb-run";
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A home and a temporary folder of the test's own, and no runtime folder, as in a session
+    // that gives none.
+    const std::filesystem::path own = std::filesystem::path(BODY_TRACE_DIR) / "stays_local.root";
+    std::filesystem::remove_all(own);
+    std::filesystem::create_directories(own / "home");
+    std::filesystem::create_directories(own / "tmp");
+    home = (own / "home").string();
+    temporary = (own / "tmp").string();
+    setenv("HOME", home.c_str(), 1);
+    setenv("TMPDIR", temporary.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_DATA_HOME");
     // LeakSanitizer cannot work in a traced process; the other tests look for leaks.
     if (const char* asan = getenv("ASAN_OPTIONS")) {
       setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
@@ -91,10 +121,17 @@ class StaysLocalTest : public ::testing::Test {
   }
 
   Display* display = nullptr;
+  std::string home, temporary;
   pid_t pid = 0;
   bool ended = false;
   int status = 0;
 };
+
+// Qt names its runtime folder after the user.
+std::string User() {
+  const passwd* entry = getpwuid(getuid());
+  return entry ? entry->pw_name : "";
+}
 
 // A line of the trace is "name(arguments) = result".
 bool Call(const std::string& line, std::initializer_list<const char*> names) {
@@ -147,7 +184,7 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
   // One file per thread, so that no call is split across lines by another thread's.
-  int localSockets = 0, traces = 0;
+  int localSockets = 0, traces = 0, folders = 0;
   for (const auto& entry : std::filesystem::directory_iterator(BODY_TRACE_DIR)) {
     if (!entry.path().filename().string().starts_with(kTraceName)) continue;
     ++traces;
@@ -159,7 +196,21 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
         ++localSockets;
       } else if (Call(line, {"connect"})) {
         EXPECT_NE(line.find("{sa_family=AF_UNIX,"), std::string::npos) << line;
+      } else if (Call(line, {"bind", "listen"})) {
+        ADD_FAILURE() << "serves: " << line;
+      } else if (Call(line, {"mkdir", "mkdirat"})) {
+        if (Succeeded(line)) {
+          EXPECT_EQ(QuotedPath(line), temporary + "/runtime-" + User()) << line;
+          ++folders;
+        }
       } else if (Call(line, {"open", "openat", "creat"})) {
+        const std::string path = QuotedPath(line);
+        if (path.starts_with(home + "/")) {
+          const std::string inHome = path.substr(home.size() + 1);
+          EXPECT_TRUE(std::ranges::any_of(
+              kHomeReads, [&](std::string place) { return inHome.starts_with(place); }))
+              << "looks in the home where the manual does not say: " << line;
+        }
         const bool writes = Call(line, {"creat"}) || line.find("O_WRONLY") != std::string::npos ||
                             line.find("O_RDWR") != std::string::npos ||
                             line.find("O_CREAT") != std::string::npos ||
@@ -174,6 +225,43 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
   }
   EXPECT_GT(traces, 0) << "strace wrote no trace";
   EXPECT_GT(localSockets, 0) << "the trace shows no display connection: did strace trace?";
+  EXPECT_LE(folders, 1);
+}
+
+// The platforms and plugins that would serve on the network (a VNC server on port 5900, TUIO on
+// UDP port 3333) are refused before Qt starts them: the refusal opens no socket at all.
+TEST(StaysLocalWhenRefused, ANetworkPlatformOrPluginOpensNoSocket) {
+  if (const auto said = PtraceMissing()) GTEST_SKIP() << "strace cannot trace here: " << *said;
+  const std::string trace = std::string(BODY_TRACE_DIR "/") + "refused.strace";
+  const std::vector<std::vector<std::string>> runs = {
+      {"env", "QT_QPA_PLATFORM=vnc", BODY_PROGRAM},
+      {"env", "QT_QPA_PLATFORM=xcb", BODY_PROGRAM, "-platform", "vnc"},
+      {"env", "QT_QPA_PLATFORM=xcb", BODY_PROGRAM, "-plugin", "tuiotouch"},
+      {"env", "QT_QPA_PLATFORM=xcb", "QT_QPA_GENERIC_PLUGINS=tuiotouch", BODY_PROGRAM},
+  };
+  for (const auto& run : runs) {
+    std::vector<std::string> command = {
+        "strace", "-f", "-qq", "-o", trace, "-e", "trace=socket,bind,listen"};
+    command.insert(command.end(), run.begin(), run.end());
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "strace", nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string name = run.back();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << ": status " << status;
+    std::ifstream lines(trace);
+    int calls = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("socket(") != std::string::npos || line.find("bind(") != std::string::npos) {
+        ADD_FAILURE() << name << ": " << line;
+      }
+      ++calls;
+    }
+    EXPECT_EQ(calls, 0) << name;
+  }
 }
 
 }  // namespace
