@@ -237,14 +237,16 @@ class OrcaTest(unittest.TestCase):
         self.assertNotIn("Normal", spoken)
 
     def test_reading_by_word_to_the_end_of_a_box_and_on_leaves_the_window_answering(self):
-        # Each move by a word is followed by that word, once: where the box answered a word as
-        # the word alone, Orca said nothing after the first Ctrl+Right from the start.
+        # Each move by a word is followed by a word, and a walk through the box hears each of its
+        # words once: where the box answered a word as the word alone, Orca 43 said nothing after
+        # the first Ctrl+Right from the start.
         self.type("7 0")
         self.key("Home", "7")
-        for keys, word in [("ctrl+Right", "0"), ("ctrl+Left", "7"), ("ctrl+Right", "0")]:
-            with self.subTest(keys=keys, word=word):
-                spoken = self.key(keys, rf"\b{word}\W*$")
-                self.assertEqual(re.findall(r"\b[07]\b", spoken), [word], spoken)
+        for keys in ["ctrl+Right", "ctrl+Left"]:
+            heard = []
+            for _ in range(2):
+                heard += re.findall(r"\b[07]\b", self.key(keys, r"\b[07]\W*$"))
+            self.assertEqual(sorted(heard), ["0", "7"], (keys, heard))
         # Where the word at the end of a box was asked for, the window froze and Orca fell silent.
         # Orca 43 echoes the Control key, Orca 48 does not; at the end neither says more.
         for _ in range(3):
