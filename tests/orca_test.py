@@ -240,13 +240,17 @@ class OrcaTest(unittest.TestCase):
         # Each move by a word is followed by a word, and a walk through the box hears each of its
         # words once: where the box answered a word as the word alone, Orca 43 said nothing after
         # the first Ctrl+Right from the start.
-        self.type("7 0")
-        self.key("Home", "7")
-        for keys in ["ctrl+Right", "ctrl+Left"]:
-            heard = []
-            for _ in range(2):
-                heard += re.findall(r"\b[07]\b", self.key(keys, r"\b[07]\W*$"))
-            self.assertEqual(sorted(heard), ["0", "7"], (keys, heard))
+        for text in ["1e3 x", "7 0"]:
+            self.step(["key", "ctrl+a"], "")
+            self.type(text)
+            words = text.split()
+            word = r"\b(?:" + "|".join(words) + r")\b"
+            self.key("Home", re.escape(text[0]))
+            for keys in ["ctrl+Right", "ctrl+Left"]:
+                heard = []
+                for _ in range(2):
+                    heard += re.findall(word, self.key(keys, word + r"\W*$"))
+                self.assertEqual(sorted(heard), sorted(words), (text, keys, heard))
         # Where the word at the end of a box was asked for, the window froze and Orca fell silent.
         # Orca 43 echoes the Control key, Orca 48 does not; at the end neither says more.
         for _ in range(3):
