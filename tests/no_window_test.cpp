@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace bodymeasures {
 namespace {
 
@@ -130,6 +133,140 @@ TEST(NoWindowReason, NamesWhereTheWindowSystemWasLookedFor) {
        "neither DISPLAY nor WAYLAND_DISPLAY is set"},
   };
   for (const Case& c : cases) EXPECT_EQ(NoWindowReason(c.held, c.names), c.reason) << c.name;
+}
+
+// What the process is asked to run on, refused before Qt opens anything where it is not made
+// for: Qt's own reading of the names (any case, options after a colon, a list by semicolons, the
+// option over the variable).
+TEST(WindowSystemRefusal, OnlyX11WaylandAndOffscreenAndNoInputPlugins) {
+  struct Case {
+    const char* name;
+    WindowSystemAsked asked;
+    QString refusal;  // empty: goes on
+  };
+  const QString vnc = "it runs on X11 (xcb) or Wayland, not on Qt's \"vnc\" platform";
+  const Case cases[] = {
+      {"NothingAsked", {}, ""},
+      {"X11", {"", {}, "xcb", "", ""}, ""},
+      {"X11WithItsOptions", {"", {}, "xcb:nograb", "", ""}, ""},
+      {"X11InCapitals", {"", {}, "XCB", "", ""}, ""},
+      {"Wayland", {"", {}, "wayland", "", ""}, ""},
+      {"WaylandEgl", {"", {}, "wayland-egl", "", ""}, ""},
+      {"WaylandThenX11", {"", {}, "wayland;xcb", "", ""}, ""},
+      {"Offscreen", {"offscreen", {}, "", "", ""}, ""},
+      {"EmptyEntriesInAList", {"", {}, ";xcb;", "", ""}, ""},
+      {"Vnc", {"", {}, "vnc", "", ""}, vnc},
+      {"VncWithItsOptions", {"", {}, "vnc:size=800x600", "", ""}, vnc},
+      {"VncAfterX11", {"", {}, "xcb;vnc", "", ""}, vnc},
+      {"VncByTheOption", {"vnc", {}, "xcb", "", ""}, vnc},
+      {"TheOptionOverTheVariable", {"xcb", {}, "vnc", "", ""}, ""},
+      {"Framebuffer",
+       {"", {}, "linuxfb:fb=/dev/fb0", "", ""},
+       "it runs on X11 (xcb) or Wayland, not on Qt's \"linuxfb\" platform"},
+      {"NoSuchPlatform",
+       {"nosuchplatform", {}, "", "", ""},
+       "it runs on X11 (xcb) or Wayland, not on Qt's \"nosuchplatform\" platform"},
+      {"PluginByOption",
+       {"", {"tuiotouch"}, "", "", ""},
+       "it takes its input from the window system, not from Qt's \"tuiotouch\" plugin"},
+      {"PluginsByVariable",
+       {"", {}, "", "evdevmouse:/dev/input/event0,tuiotouch", ""},
+       "it takes its input from the window system, not from Qt's \"evdevmouse\" plugin"},
+      {"NoPluginInTheList", {"", {}, "", ",", ""}, ""},
+      {"Scale", {"", {}, "", "", "1.5"}, ""},
+      {"ScaleQtCannotRead", {"", {}, "", "", "large"}, ""},
+      {"ScaleOfZero",
+       {"", {}, "", "", "0"},
+       "QT_SCALE_FACTOR=0 is no scale: it takes a number above 0"},
+      {"NegativeScale",
+       {"", {}, "", "", "-2"},
+       "QT_SCALE_FACTOR=-2 is no scale: it takes a number above 0"},
+      {"ScaleNotANumber",
+       {"", {}, "", "", "nan"},
+       "QT_SCALE_FACTOR=nan is no scale: it takes a number above 0"},
+      {"InfiniteScale",
+       {"", {}, "", "", "inf"},
+       "QT_SCALE_FACTOR=inf is no scale: it takes a number above 0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowSystemRefusal(c.asked), c.refusal) << c.name;
+}
+
+// A window larger than the screen is refused only where a scale above one made it so: at one, a
+// small screen shows what fits.
+TEST(ScaleRefusal, AWindowLargerThanTheScreenAtAScaleAboveOne) {
+  struct Case {
+    const char* name;
+    QSize window, screen;  // device-independent pixels
+    double scale;
+    QStringList variables;
+    QString refusal;
+  };
+  const QSize window(422, 569);
+  const Case cases[] = {
+      {"FitsAtOne", window, {1024, 768}, 1, {}, ""},
+      {"SmallScreenAtOne", window, {320, 240}, 1, {}, ""},
+      {"FitsAtTwo", window, {800, 700}, 2, {"QT_SCALE_FACTOR=2"}, ""},
+      {"JustFits", window, {422, 569}, 2, {}, ""},
+      {"TooTall",
+       window,
+       {682, 512},
+       1.5,
+       {"QT_SCALE_FACTOR=1.5"},
+       "QT_SCALE_FACTOR=1.5 makes its window 633x854 pixels, larger than the screen"},
+      {"TooWide",
+       window,
+       {421, 600},
+       2,
+       {},
+       "the desktop's scale of 2 makes its window 844x1138 pixels, larger than the screen"},
+      {"TwoVariables",
+       window,
+       {10, 8},
+       100,
+       {"QT_SCALE_FACTOR=10", "QT_SCREEN_SCALE_FACTORS=10"},
+       "QT_SCALE_FACTOR=10 and QT_SCREEN_SCALE_FACTORS=10 make its window 42200x56900 pixels, "
+       "larger than the screen"},
+      {"BeyondCounting",
+       window,
+       {0, 0},
+       1e9,
+       {"QT_SCALE_FACTOR=1e9"},
+       "QT_SCALE_FACTOR=1e9 makes its window larger than the screen"},
+      {"Infinite",
+       window,
+       {0, 0},
+       std::numeric_limits<double>::infinity(),
+       {"QT_SCREEN_SCALE_FACTORS=inf"},
+       "QT_SCREEN_SCALE_FACTORS=inf makes its window larger than the screen"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScaleRefusal(c.window, c.screen, c.scale, c.variables), c.refusal) << c.name;
+  }
+}
+
+// Qt hands a filter each X event as the X server sent it: a DestroyNotify names the window
+// destroyed at byte 8, the window told of it at byte 4.
+TEST(WindowDestroyed, OnlyTheWindowsOwnDestroyNotify) {
+  struct Case {
+    const char* name;
+    unsigned char code;
+    quint32 told, destroyed;
+    bool gone;
+  };
+  const Case cases[] = {
+      {"ItsOwn", 17, 0x200006, 0x200006, true},
+      {"SentByAClient", 17 | 0x80, 0x200006, 0x200006, true},
+      {"AnotherWindow", 17, 0x200006, 0x200009, false},
+      {"ToldOfAnother", 17, 0x200006, 0x400001, false},
+      {"UnmapNotify", 18, 0x200006, 0x200006, false},
+      {"KeyPress", 2, 0x200006, 0x200006, false},
+  };
+  for (const Case& c : cases) {
+    unsigned char event[32] = {c.code};
+    std::memcpy(event + 4, &c.told, 4);
+    std::memcpy(event + 8, &c.destroyed, 4);
+    EXPECT_EQ(TellsWindowDestroyed(event, 0x200006), c.gone) << c.name;
+  }
 }
 
 // Once the window system opens, what Qt said meanwhile goes out as it came, once, and what it says

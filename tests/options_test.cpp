@@ -142,6 +142,17 @@ TEST(Options, QtsOwnOptionsGoOnToTheWindow) {
   }
 }
 
+// The platform and the input plugins the options name, for the start to judge before Qt opens
+// them.
+TEST(Options, ThePlatformAndThePluginsNamedGoOnToTheStart) {
+  const OptionsAnswer answer = AnswerOptions(
+      Arguments({"-plugin", "tuiotouch", "-platform", "vnc", "-plugin", "evdevmouse"}));
+  EXPECT_EQ(answer.exitStatus, std::nullopt);
+  EXPECT_EQ(answer.platform, "vnc");
+  EXPECT_EQ(answer.plugins, QStringList({"tuiotouch", "evdevmouse"}));
+  EXPECT_EQ(AnswerOptions(Arguments({"-reverse"})).platform, "");
+}
+
 // Whether each of Qt's options takes a value, seen where it shows: a switch leaves the option
 // after it alone, so help is still answered; an option with a value, last on the line, misses it.
 TEST(Options, EachQtOptionTakesAValueOrNoneAsQtDoes) {

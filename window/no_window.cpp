@@ -134,7 +134,8 @@ QString ScaleRefusal(QSize window, QSize screen, double scale, const QStringList
       width < 1e6 && height < 1e6
           ? QString::number(width, 'f', 0) + "x" + QString::number(height, 'f', 0) + " pixels, "
           : QString();
-  return cause + " makes its window " + size + "larger than the screen";
+  return cause + (scaleVariables.size() > 1 ? " make" : " makes") + " its window " + size +
+         "larger than the screen";
 }
 
 void NoWindow(const QString& reason) {
