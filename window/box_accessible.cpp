@@ -138,8 +138,8 @@ bool IsPieceBoundary(QAccessible::TextBoundaryType boundaryType) {
 // Qt's own search for the word or sentence at an offset never ends where it starts at no item's
 // edge (at the end of a text, and at its start before a blank or a sign), and it answers with the
 // word alone, the blank after it a word of its own, where AT-SPI and GTK's entries give the text
-// from one word's start to the next's. Qt 6.4's and 6.8's search loops there; can go once no
-// supported Qt's does.
+// from one word's start to the next's. Qt 6.4's and 6.8's search does both; this can go once no
+// supported Qt's does either.
 QString BoxAccessible::textPiece(int offset, QAccessible::TextBoundaryType boundaryType, int step,
                                  int* startOffset, int* endOffset) const {
   const QString text = box()->text();
