@@ -241,7 +241,8 @@ class OrcaTest(unittest.TestCase):
         # words once: where the box answered a word as the word alone, Orca 43 said nothing after
         # the first Ctrl+Right from the start.
         for text in ["1e3 x", "7 0"]:
-            self.step(["key", "ctrl+a"], "")
+            # Emptied first: Orca 48 says "Text unselected" after text typed over a selection.
+            self.step(["key", "ctrl+a", "BackSpace"], "")
             self.type(text)
             words = text.split()
             word = r"\b(?:" + "|".join(words) + r")\b"
