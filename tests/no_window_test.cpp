@@ -191,8 +191,8 @@ TEST(WindowSystemRefusal, OnlyX11WaylandAndOffscreenAndNoInputPlugins) {
   for (const Case& c : cases) EXPECT_EQ(WindowSystemRefusal(c.asked), c.refusal) << c.name;
 }
 
-// A window larger than the screen is refused only where a scale above one made it so: at one, a
-// small screen shows what fits.
+// A window larger than the screen both ways is refused only where a scale above one made it so: at
+// one, or too tall or too wide alone, the screen shows what fits.
 TEST(ScaleRefusal, AWindowLargerThanTheScreenAtAScaleAboveOne) {
   struct Case {
     const char* name;
@@ -207,15 +207,17 @@ TEST(ScaleRefusal, AWindowLargerThanTheScreenAtAScaleAboveOne) {
       {"SmallScreenAtOne", window, {320, 240}, 1, {}, ""},
       {"FitsAtTwo", window, {800, 700}, 2, {"QT_SCALE_FACTOR=2"}, ""},
       {"JustFits", window, {422, 569}, 2, {}, ""},
-      {"TooTall",
+      {"TooTallAlone", window, {910, 512}, 1.5, {"QT_SCALE_FACTOR=1.5"}, ""},
+      {"TooWideAlone", window, {421, 600}, 2, {}, ""},
+      {"BothWays",
        window,
-       {682, 512},
+       {421, 512},
        1.5,
        {"QT_SCALE_FACTOR=1.5"},
        "QT_SCALE_FACTOR=1.5 makes its window 633x854 pixels, larger than the screen"},
-      {"TooWide",
+      {"BothWaysByTheDesktop",
        window,
-       {421, 600},
+       {400, 500},
        2,
        {},
        "the desktop's scale of 2 makes its window 844x1138 pixels, larger than the screen"},

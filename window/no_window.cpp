@@ -122,7 +122,7 @@ QString WindowSystemRefusal(const WindowSystemAsked& asked) {
 }
 
 QString ScaleRefusal(QSize window, QSize screen, double scale, const QStringList& scaleVariables) {
-  if (!(scale > 1) || (window.width() <= screen.width() && window.height() <= screen.height())) {
+  if (!(scale > 1) || window.width() <= screen.width() || window.height() <= screen.height()) {
     return {};
   }
   const QString cause = scaleVariables.isEmpty()

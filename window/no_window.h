@@ -50,8 +50,9 @@ struct WindowSystemAsked {
 QString WindowSystemRefusal(const WindowSystemAsked& asked);
 
 // Why a window of this size cannot show on a screen of this size, both in device-independent
-// pixels at this scale: larger than the screen at a scale above one. The variables ("NAME=value")
-// are those that set the scale, none when the desktop did.
+// pixels at this scale: larger than the screen both ways at a scale above one. Too wide or too tall
+// alone, as at 150 % on a laptop's 768 lines, it opens as on a small screen, its top-left first.
+// The variables ("NAME=value") are those that set the scale, none when the desktop did.
 QString ScaleRefusal(QSize window, QSize screen, double scale, const QStringList& scaleVariables);
 
 // Prints "bodymeasures: cannot open a window: REASON" and ends the program with status 1.
