@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include "window/accessibility.h"
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/command_button.h"
@@ -44,8 +43,8 @@ bool TakesFocus(ControlKind kind) {
 }  // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : ReadableWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       conventions_(ConventionsOf(QLocale::system())) {
   InitialiseResources();
   InstallAccessibleControls();

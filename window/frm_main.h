@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "measures/number_conventions.h"
+#include "window/accessibility.h"
 #include "window/layout.h"
 #include "window/surface.h"
 
@@ -26,7 +27,7 @@ class LabelTops;
 
 inline constexpr const char* kApplicationTitle = "Body Mass Index Calculator";
 
-class frmMain : public QWidget, public WindowSurface {
+class frmMain : public ReadableWindow, public WindowSurface {
  public:
   explicit frmMain(QWidget* parent = nullptr);
 
