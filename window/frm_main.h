@@ -18,6 +18,7 @@
 #include "window/surface.h"
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace bodymeasures {
@@ -70,7 +71,8 @@ class frmMain : public ReadableWindow, public WindowSurface {
   std::array<bool, 8> written_{};
   Announcer* announcer_ = nullptr;
   QWidget* optionsGroup_ = nullptr;
-  std::array<QRadioButton*, 2> options_{};
+  std::array<QRadioButton*, kOptionNames.size()> options_{};
+  std::array<QPushButton*, kButtonNames.size()> buttons_{};
   QButtonGroup sexGroup_;
   std::vector<FixedColour> fixedColours_;
 };
