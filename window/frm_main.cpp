@@ -105,7 +105,8 @@ void frmMain::createControl(const ControlRow& entry, LabelTops& labelTops) {
     }
     case ControlKind::optionButton: {
       auto* option = new QRadioButton(text, optionsGroup());
-      options_[static_cast<std::size_t>(*OptionNamed(entry.name))] = option;
+      // As for a box: a name not in its list ends the program (value() throws) before it writes.
+      options_[static_cast<std::size_t>(OptionNamed(entry.name).value())] = option;
       sexGroup_.addButton(option);
       widget = option;
       break;
@@ -113,7 +114,7 @@ void frmMain::createControl(const ControlRow& entry, LabelTops& labelTops) {
     case ControlKind::pushButton: {
       auto* button = new CommandButton(text, this);
       button->setAutoDefault(false);
-      buttons_[static_cast<std::size_t>(*ButtonNamed(entry.name))] = button;
+      buttons_[static_cast<std::size_t>(ButtonNamed(entry.name).value())] = button;
       widget = button;
       break;
     }

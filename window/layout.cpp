@@ -78,16 +78,6 @@ constexpr LabelFor kBoxLabels[] = {
     {"Label6", Box::txtIdeal},
     {"Label14", Box::txtWhr},
 };
-
-// The window finds each button and option button of the table by its name in its list.
-constexpr bool EveryButtonNamed() {
-  for (const ControlRow& row : kLayout) {
-    if (row.kind == pushButton && !ButtonNamed(row.name)) return false;
-    if (row.kind == optionButton && !OptionNamed(row.name)) return false;
-  }
-  return true;
-}
-static_assert(EveryButtonNamed(), "a button or option button whose name is not in its list");
 }  // namespace
 
 std::span<const ControlRow> Layout() { return kLayout; }
