@@ -19,7 +19,7 @@ case "${1:-}" in
   --runs) limit=$2 ;;
   --coverage) mode=coverage ;;
   "") ;;
-  *) echo "usage: $0 [--seconds N | --runs N]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--seconds N | --runs N | --coverage]" >&2; exit 2 ;;
 esac
 
 install_missing_packages run test

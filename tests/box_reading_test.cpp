@@ -9,12 +9,11 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
-#include <memory>
 #include <ostream>
 #include <span>
 #include <utility>
 
-#include "window/frm_main.h"
+#include "tests/window_fixture.h"
 
 namespace bodymeasures {
 namespace {
@@ -50,21 +49,9 @@ struct BoundaryCase {
 };
 
 // A screen reader reads a box through its text interface; these are the answers it gets.
-class BoxReadingTest : public ::testing::Test {
+class BoxReadingTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    window = std::make_unique<frmMain>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-
-  QLineEdit* box(const char* name) {
-    QLineEdit* found = window->findChild<QLineEdit*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
+  void SetUp() override { openWindow(); }
 
   QAccessibleInterface* reader(const char* name) {
     return QAccessible::queryAccessibleInterface(box(name));
@@ -94,8 +81,6 @@ class BoxReadingTest : public ::testing::Test {
           << c.name;
     }
   }
-
-  std::unique_ptr<frmMain> window;
 };
 
 // The word and the sentence are the box's own search, as AT-SPI defines them from one start to

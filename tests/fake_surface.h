@@ -31,7 +31,7 @@ class FakeSurface : public WindowSurface {
   bool GetOption(Option option) const override { return option == Option::Male ? male : female; }
   void SetOption(Option option, bool selected) override {
     (option == Option::Male ? male : female) = selected;
-    calls.push_back(std::string("SetOption ") + (option == Option::Male ? "Male" : "Female") +
+    calls.push_back("SetOption " + std::string(OptionName(option)) +
                     (selected ? " true" : " false"));
   }
   void ShowMessage(std::string_view text) override {

@@ -15,10 +15,10 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
 #include "tests/layout_reference.h"
+#include "tests/window_fixture.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 
@@ -52,18 +52,17 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-class HighDpiTest : public ::testing::Test {
+class HighDpiTest : public WindowFixture {
  protected:
   void SetUp() override {
-    window = std::make_unique<frmMain>();
+    buildWindow();
     window->SetText(Box::txtWeight, "70");
     window->SetText(Box::txtHeight, "1.75");
     window->SetText(Box::txtWaist, "80");
     window->SetText(Box::txtHip, "100");
     window->SetOption(Option::Female, true);
-    window->findChild<QPushButton*>("cmdWeight")->click();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    button("cmdWeight")->click();
+    showWindow(false);
     QImage grabbed;
     for (int tries = 0; tries < 100 && !Painted(grabbed); ++tries) {
       QTest::qWait(20);
@@ -85,7 +84,6 @@ class HighDpiTest : public ::testing::Test {
 
   bool Ink(int x, int y) const { return picture.pixel(x, y) != background; }
 
-  std::unique_ptr<frmMain> window;
   QImage picture;
   QRgb background = 0;
 };

@@ -14,12 +14,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
-#include <memory>
 #include <optional>
 
 #include "measures/number_text.h"
-#include "tests/message_boxes.h"
-#include "window/frm_main.h"
+#include "tests/window_fixture.h"
 
 namespace bodymeasures {
 namespace {
@@ -63,20 +61,9 @@ bool LoneSurrogatesLost(const QString& pasted, const QString& held) {
   return without != pasted && held.toStdString() == without.toStdString();
 }
 
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public WindowFixture {
  protected:
   void SetUp() override { openWindow(); }
-
-  void openWindow() {
-    window = std::make_unique<frmMain>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-
-  QLineEdit* box(const char* name) { return window->findChild<QLineEdit*>(name); }
-  QPushButton* button(const char* name) { return window->findChild<QPushButton*>(name); }
 
   // As a user pastes: the clipboard's text replaces the whole box.
   void paste(const char* boxName, const QString& text) {
@@ -93,10 +80,6 @@ class HostileInputTest : public ::testing::Test {
                       target->mapTo(window.get(), target->rect().center()));
   }
 
-  std::vector<Message> click(const char* buttonName) {
-    return MessagesDuring([&] { QTest::mouseClick(button(buttonName), Qt::LeftButton); });
-  }
-
   QStringList results() {
     QStringList texts;
     for (const char* name : kResults) texts << box(name)->text();
@@ -108,12 +91,10 @@ class HostileInputTest : public ::testing::Test {
     paste("txtHeight", "1.75");
     paste("txtWaist", "80");
     paste("txtHip", "100");
-    QTest::mouseClick(window->findChild<QRadioButton*>("Male"), Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>("Male"), Qt::LeftButton);
     ASSERT_TRUE(click("cmdWeight").empty());
     ASSERT_EQ(results(), kEarlierResults);
   }
-
-  std::unique_ptr<frmMain> window;
 };
 
 struct Hostile {
@@ -224,7 +205,7 @@ TEST_F(HostileInputTest, EveryActionEndsInOneMessageOrPlainResults) {
 
 TEST_F(HostileInputTest, WhileAMessageIsOpenNoClickStartsAnotherAction) {
   paste("txtWeight", "70");
-  QTest::mouseClick(window->findChild<QRadioButton*>("Female"), Qt::LeftButton);
+  QTest::mouseClick(control<QRadioButton>("Female"), Qt::LeftButton);
   const std::vector<Message> messages =
       MessagesDuring([&] { QTest::mouseClick(button("Command1"), Qt::LeftButton); },
                      [&] {
@@ -236,7 +217,7 @@ TEST_F(HostileInputTest, WhileAMessageIsOpenNoClickStartsAnotherAction) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Please insert your height");
   EXPECT_EQ(box("txtWeight")->text(), "70");
-  EXPECT_TRUE(window->findChild<QRadioButton*>("Female")->isChecked());
+  EXPECT_TRUE(control<QRadioButton>("Female")->isChecked());
   EXPECT_TRUE(window->isVisible());
 
   // The same click once the box is gone does reach the button.

@@ -28,10 +28,9 @@ extern char** environ;
 namespace bodymeasures {
 namespace {
 
-// The client area in pixels, as the layout gives it in twips.
-constexpr int kLeft = 203, kTop = 83, kWidth = 422, kHeight = 569;
-constexpr Point kAnswerBoxCorner{180, 356};
-const QRect kAnswerInside(kAnswerBoxCorner.x, kAnswerBoxCorner.y, 30, 10);
+constexpr int kWidth = kClientPixels.width(), kHeight = kClientPixels.height();
+// Inside the index's box, clear of its frame and of where its text begins.
+const QRect kAnswerInside = PlacedPixels("txtAnswer").value().adjusted(4, 4, -7, -5);
 
 class RealWindowTest : public ::testing::Test {
  protected:
@@ -102,7 +101,7 @@ TEST_F(RealWindowTest, OpensAtItsPlaceAndSizeAndWorksUntilExit) {
   Window child;
   int x = 0, y = 0;
   XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), QRect(kLeft, kTop, kWidth, kHeight));
+  EXPECT_EQ(QRect(x, y, attributes.width, attributes.height), kClientPixels);
   // The window manager is told the one size it takes, so it offers no resizing.
   XSizeHints hints{};
   long supplied = 0;
@@ -139,7 +138,7 @@ struct ButtonPlace {
   Point neighbour;       // a box the button follows or precedes in the tab order
   bool neighbourBefore;  // Tab from it, else Shift+Tab
 };
-constexpr ButtonPlace kBmiButton{kDisplayBmi, kAnswerBox, true},
+const ButtonPlace kBmiButton{kDisplayBmi, kAnswerBox, true},
     kCategoryButton{kDisplayCategory, kRatioBox, false}, kResetButton{kReset, kCategoryBox, true},
     kExitButton{kExit, kPicture, false};
 

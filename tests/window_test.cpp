@@ -20,57 +20,29 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
-#include <memory>
+#include <ostream>
+#include <utility>
 
 #include "tests/layout_reference.h"
-#include "tests/message_boxes.h"
+#include "tests/window_fixture.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 
 namespace bodymeasures {
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    window = std::make_unique<frmMain>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
+  void SetUp() override { openWindow(); }
 
-  template <class T = QWidget>
-  T* control(const char* name) {
-    T* found = window->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  QLineEdit* box(const char* name) { return control<QLineEdit>(name); }
-
-  void type(const char* boxName, const QString& text) {
+  void type(std::string_view boxName, const QString& text) {
     box(boxName)->setFocus();
     QTest::keyClicks(box(boxName), text);
   }
-
-  std::vector<Message> messagesDuring(const std::function<void()>& step) {
-    return MessagesDuring(step);
-  }
-
-  std::vector<Message> click(const char* buttonName) {
-    return messagesDuring(
-        [&] { QTest::mouseClick(control<QPushButton>(buttonName), Qt::LeftButton); });
-  }
-
-  std::unique_ptr<frmMain> window;
 };
 
-constexpr const char* kAllBoxes[] = {"txtWeight", "txtHeight", "txtWaist", "txtHip",
-                                     "txtAnswer", "txtRange",  "txtIdeal", "txtWhr"};
-
 TEST_F(WindowTest, StartsEmptyWithNoSexAndTheCaretInTheWeight) {
-  for (const char* name : kAllBoxes) EXPECT_EQ(box(name)->text(), "") << name;
+  for (const std::string_view name : kBoxNames) EXPECT_EQ(box(name)->text(), "") << name;
   EXPECT_FALSE(control<QRadioButton>("Male")->isChecked());
   EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
   EXPECT_EQ(QApplication::focusWidget(), box("txtWeight"));
@@ -104,14 +76,14 @@ TEST_F(WindowTest, ResizingMovesAndScalesNothing) {
   window->resize(600, 700);
   QApplication::processEvents();
   EXPECT_EQ(control("Command3")->geometry(), before);
-  EXPECT_EQ(control("Shape4")->geometry(), QRect(8, 336, 313, 169));
+  EXPECT_EQ(control("Shape4")->geometry(), PlacedPixels("Shape4"));
 }
 
 // The window system is told the one size the window takes, and a request to maximise it (Qt's own
 // title bar on Wayland offers one) leaves it as it is.
 TEST_F(WindowTest, TheWindowHasOneSizeAndIsNeverMaximised) {
-  EXPECT_EQ(window->minimumSize(), QSize(422, 569));
-  EXPECT_EQ(window->maximumSize(), QSize(422, 569));
+  EXPECT_EQ(window->minimumSize(), kClientPixels.size());
+  EXPECT_EQ(window->maximumSize(), kClientPixels.size());
   const QRect before = window->geometry();
   window->setWindowState(Qt::WindowMaximized);
   QApplication::processEvents();
@@ -388,7 +360,7 @@ TEST_F(WindowTest, DisplayWeightCategoryThenResetThenExit) {
 
   box("txtHeight")->setFocus();
   EXPECT_TRUE(click("Command2").empty());
-  for (const char* name : kAllBoxes) EXPECT_EQ(box(name)->text(), "") << name;
+  for (const std::string_view name : kBoxNames) EXPECT_EQ(box(name)->text(), "") << name;
   EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
   EXPECT_EQ(window->state().rangeLow, 57);
 
@@ -510,7 +482,7 @@ TEST_F(WindowTest, TheNotificationIsAPixelThatShowsOnlyWhileAResultIsNew) {
 TEST_F(WindowTest, OnlyAClickStartsAnAction) {
   type("txtWeight", "70");
   type("txtHeight", "1.75");
-  const std::vector<Message> messages = messagesDuring([&] {
+  const std::vector<Message> messages = MessagesDuring([&] {
     QTest::keyClick(box("txtHeight"), Qt::Key_Return);
     QTest::mouseClick(control<QRadioButton>("Male"), Qt::LeftButton);
     QTest::keyClick(control<QRadioButton>("Male"), Qt::Key_Enter);

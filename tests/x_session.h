@@ -2,10 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the tests that run the real program under Xvfb share: waiting with a limit, finding the
-// program's window on the X server, and clicking, typing and closing it as a user would.
+// program's window on the X server, and clicking, typing and closing it as a user would, at the
+// places of tests/layout_reference.h (so a test that includes it links Qt's core for QRect).
 // Xlib's macros (None, Status, Bool) clash with names in other headers: include this one last.
 #pragma once
 
+#include <string_view>
+
+#include "tests/layout_reference.h"
+
+// After every Qt header, which Xlib's macros would break.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -25,11 +31,18 @@ inline constexpr const char* kProgramTitle = "Body Mass Index Calculator";
 struct Point {
   int x, y;
 };
-// Centres of controls, in window coordinates.
-inline constexpr Point kWeightBox{172, 49}, kHeightBox{172, 89}, kWaistBox{172, 139},
-    kHipBox{172, 179}, kAnswerBox{196, 361}, kCategoryBox{232, 441}, kRatioBox{192, 483},
-    kPicture{200, 516}, kDisplayBmi{56, 548}, kDisplayCategory{176, 548}, kReset{280, 548},
-    kExit{340, 548};
+
+// Where a test clicks a control: the middle of its place of reference, in window coordinates.
+inline Point CentreOf(std::string_view name) {
+  const QRect place = PlacedPixels(name).value();
+  return {place.x() + place.width() / 2, place.y() + place.height() / 2};
+}
+inline const Point kWeightBox = CentreOf("txtWeight"), kHeightBox = CentreOf("txtHeight"),
+                   kWaistBox = CentreOf("txtWaist"), kHipBox = CentreOf("txtHip"),
+                   kAnswerBox = CentreOf("txtAnswer"), kCategoryBox = CentreOf("txtIdeal"),
+                   kRatioBox = CentreOf("txtWhr"), kPicture = CentreOf("Picture3"),
+                   kDisplayBmi = CentreOf("Command1"), kDisplayCategory = CentreOf("cmdWeight"),
+                   kReset = CentreOf("Command2"), kExit = CentreOf("Command3");
 
 template <class Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds limit) {

@@ -10,7 +10,6 @@
 #include "window/announcer.h"
 #include "window/box_accessible.h"
 #include "window/drawn_controls.h"
-#include "window/frm_main.h"
 
 namespace bodymeasures {
 namespace {
@@ -18,14 +17,14 @@ namespace {
 // The eight boxes sit on the calculator's window itself; a line edit inside another widget, or on
 // another window, keeps Qt's reading.
 bool IsCalculatorBox(const QLineEdit& box) {
-  return dynamic_cast<const frmMain*>(box.parentWidget()) != nullptr;
+  return dynamic_cast<const ReadableWindow*>(box.parentWidget()) != nullptr;
 }
 
 // A plain QWidget reads to a screen reader as a filler; the calculator's window is a window and
 // the option buttons' parent their group. A QFrame reads as a frame, which Orca 43 takes for a
 // window of its own that the focus left the calculator for; the photograph is a picture.
 QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
-  if (auto* window = dynamic_cast<frmMain*>(object))
+  if (auto* window = dynamic_cast<ReadableWindow*>(object))
     return new QAccessibleWidget(window, QAccessible::Window);
   if (auto* group = dynamic_cast<OptionsGroup*>(object))
     return new QAccessibleWidget(group, QAccessible::Grouping);

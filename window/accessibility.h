@@ -12,9 +12,9 @@ class QLineEdit;
 
 namespace bodymeasures {
 
-// The two option buttons, drawn as before, inside one widget that a screen reader hears as their
-// group.
-class OptionsGroup : public QWidget {
+// A window that a screen reader hears as a window, and whose own line edits it reads as the
+// calculator's boxes; the calculator's window is one.
+class ReadableWindow : public QWidget {
  public:
   using QWidget::QWidget;
 };

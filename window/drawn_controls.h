@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The body measures developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The controls the window draws itself rather than taking from the style: its frames and rules,
-// and the photograph's strip.
+// The controls the window draws itself rather than taking from the style, its frames and rules and
+// the photograph's strip, and the widget that holds the option buttons.
 #pragma once
 
 #include <QFrame>
@@ -25,6 +25,13 @@ class Decoration : public QWidget {
  private:
   bool outline_;
   QPalette::ColorRole colour_;
+};
+
+// The two option buttons, drawn as before, inside one widget that a screen reader hears as their
+// group.
+class OptionsGroup : public QWidget {
+ public:
+  using QWidget::QWidget;
 };
 
 // The photograph, unscaled from its top-left corner and clipped to the box. Only the part that

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include "window/accessibility.h"
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/command_button.h"
@@ -53,8 +52,8 @@ QPoint OnScreen(const QRect& placed, const QRect& available) {
 }  // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : ReadableWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       conventions_(ConventionsOf(QLocale::system())) {
   InitialiseResources();
   InstallAccessibleControls();
@@ -119,7 +118,8 @@ void frmMain::createControl(const ControlRow& entry, LabelTops& labelTops) {
     }
     case ControlKind::optionButton: {
       auto* option = new QRadioButton(text, optionsGroup());
-      options_[entry.name == "Male" ? 0 : 1] = option;
+      // As for a box: a name not in its list ends the program (value() throws) before it writes.
+      options_[static_cast<std::size_t>(OptionNamed(entry.name).value())] = option;
       sexGroup_.addButton(option);
       widget = option;
       break;
@@ -127,6 +127,7 @@ void frmMain::createControl(const ControlRow& entry, LabelTops& labelTops) {
     case ControlKind::pushButton: {
       auto* button = new CommandButton(text, this);
       button->setAutoDefault(false);
+      buttons_[static_cast<std::size_t>(ButtonNamed(entry.name).value())] = button;
       widget = button;
       break;
     }
@@ -198,16 +199,16 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::connectButtons() {
-  const auto onClick = [this](const char* name, auto action) {
-    connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, action);
+  const auto onClick = [this](Button button, auto action) {
+    connect(buttons_[static_cast<std::size_t>(button)], &QPushButton::clicked, this, action);
   };
-  onClick("Command1", [this] { showResultsOf(DisplayBmi); });
-  onClick("cmdWeight", [this] { showResultsOf(DisplayWeightCategory); });
-  onClick("Command2", [this] {
+  onClick(Button::Command1, [this] { showResultsOf(DisplayBmi); });
+  onClick(Button::cmdWeight, [this] { showResultsOf(DisplayWeightCategory); });
+  onClick(Button::Command2, [this] {
     Reset(*this);
     announcer_->Announce(kResetAnnouncement);
   });
-  onClick("Command3", [this] { Exit(*this); });
+  onClick(Button::Command3, [this] { Exit(*this); });
 }
 
 // The results change where the focus is not, and a screen reader says nothing of them by itself:

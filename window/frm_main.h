@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "measures/number_conventions.h"
+#include "window/accessibility.h"
 #include "window/layout.h"
 #include "window/surface.h"
 
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace bodymeasures {
@@ -26,7 +28,7 @@ class LabelTops;
 
 inline constexpr const char* kApplicationTitle = "Body Mass Index Calculator";
 
-class frmMain : public QWidget, public WindowSurface {
+class frmMain : public ReadableWindow, public WindowSurface {
  public:
   explicit frmMain(QWidget* parent = nullptr);
 
@@ -69,7 +71,8 @@ class frmMain : public QWidget, public WindowSurface {
   std::array<bool, 8> written_{};
   Announcer* announcer_ = nullptr;
   QWidget* optionsGroup_ = nullptr;
-  std::array<QRadioButton*, 2> options_{};
+  std::array<QRadioButton*, kOptionNames.size()> options_{};
+  std::array<QPushButton*, kButtonNames.size()> buttons_{};
   QButtonGroup sexGroup_;
   std::vector<FixedColour> fixedColours_;
 };

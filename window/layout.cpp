@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The body measures developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// Kept as its users know it: every name, text, spelling, twip and tab stop stays (CONTRIBUTING.md).
+
 #include "window/layout.h"
 
 namespace bodymeasures {

@@ -8,6 +8,7 @@
 
 #include <QPalette>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -73,6 +74,20 @@ struct ControlRow {
 
 // Frames and lines come first so that they lie beneath everything drawn over them.
 std::span<const ControlRow> Layout();
+
+// The four push buttons, each behind one action.
+enum class Button { Command1, cmdWeight, Command2, Command3 };
+
+// The buttons' names as the layout and the window's controls have them, in the order of Button.
+inline constexpr auto kButtonNames =
+    std::to_array<std::string_view>({"Command1", "cmdWeight", "Command2", "Command3"});
+static_assert(kButtonNames.size() == static_cast<std::size_t>(Button::Command3) + 1,
+              "a name for each button");
+
+// The button of that name; none for a control that is not a push button.
+constexpr std::optional<Button> ButtonNamed(std::string_view name) {
+  return Named<Button>(kButtonNames, name);
+}
 
 // Which label names which box, for the screen reader and for the label's mnemonic buddy, and the
 // label beside it that gives its unit, if any: a screen reader hears the unit in the box's name.

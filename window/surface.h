@@ -14,6 +14,16 @@
 
 namespace bodymeasures {
 
+// The member of E whose name in names is name; none for a name not there. Each list of names gives
+// its enum's members in their order.
+template <class E, std::size_t N>
+constexpr std::optional<E> Named(const std::array<std::string_view, N>& names,
+                                 std::string_view name) {
+  const auto found = std::ranges::find(names, name);
+  if (found == names.end()) return std::nullopt;
+  return static_cast<E>(found - names.begin());
+}
+
 enum class Box { txtWeight, txtHeight, txtWaist, txtHip, txtAnswer, txtRange, txtIdeal, txtWhr };
 
 // The boxes' names as the layout and the window's controls have them, in the order of Box.
@@ -25,13 +35,24 @@ static_assert(kBoxNames.size() == static_cast<std::size_t>(Box::txtWhr) + 1, "a 
 constexpr std::string_view BoxName(Box box) { return kBoxNames[static_cast<std::size_t>(box)]; }
 
 // The box of that name; none for a control that is not a box.
-constexpr std::optional<Box> BoxNamed(std::string_view name) {
-  const auto found = std::ranges::find(kBoxNames, name);
-  if (found == kBoxNames.end()) return std::nullopt;
-  return static_cast<Box>(found - kBoxNames.begin());
-}
+constexpr std::optional<Box> BoxNamed(std::string_view name) { return Named<Box>(kBoxNames, name); }
 
 enum class Option { Male, Female };
+
+// The option buttons' names as the layout and the window's controls have them, in the order of
+// Option.
+inline constexpr auto kOptionNames = std::to_array<std::string_view>({"Male", "Female"});
+static_assert(kOptionNames.size() == static_cast<std::size_t>(Option::Female) + 1,
+              "a name for each option");
+
+constexpr std::string_view OptionName(Option option) {
+  return kOptionNames[static_cast<std::size_t>(option)];
+}
+
+// The option of that name; none for a control that is not an option button.
+constexpr std::optional<Option> OptionNamed(std::string_view name) {
+  return Named<Option>(kOptionNames, name);
+}
 
 class WindowSurface {
  public:
