@@ -509,6 +509,38 @@ TEST_F(WindowTest, TheNotificationIsAPixelThatShowsOnlyWhileAResultIsNew) {
 #endif
 }
 
+// A screen reader says of an alert its labels that take no focus (Orca 51 leaves the others out):
+// the message's text is one of them.
+TEST_F(WindowTest, AMessagesTextTakesNoFocusSoThatScreenReadersSayIt) {
+  QStringList texts, focusable;
+  const auto look = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+      texts << label->text();
+      if (QAccessible::queryAccessibleInterface(label)->state().focusable)
+        focusable << label->text();
+    }
+  };
+  MessagesDuring([&] { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); },
+                 look);
+  EXPECT_TRUE(texts.contains("Please insert your weight")) << texts.join(", ").toStdString();
+  EXPECT_EQ(focusable.join(", ").toStdString(), "");
+}
+
+// A window that the desktop opens without the focus, behind another, may never take it: its
+// notification is hidden from the moment the window shows, not only once the focus comes, so that a
+// screen reader reviewing the window meets no empty one. (Offscreen, the window takes the focus
+// later, from the event loop.)
+TEST(NotificationTest, IsHiddenFromTheMomentTheWindowShows) {
+  frmMain window;
+  window.setAttribute(Qt::WA_ShowWithoutActivating);
+  QWidget* notification = window.findChild<QWidget*>("announcer");
+  ASSERT_NE(notification, nullptr);
+  window.show();
+  EXPECT_FALSE(notification->isVisible());
+}
+
 TEST_F(WindowTest, OnlyAClickStartsAnAction) {
   type("txtWeight", "70");
   type("txtHeight", "1.75");
