@@ -165,7 +165,10 @@ class OrcaTest(unittest.TestCase):
         self.assertRegex(spoken, phrase(*words))
 
     def test_every_control_is_named_with_its_role_and_unit_on_its_first_visit(self):
-        self.assert_said(self.start_speech, TITLE, "frame", "Your weight", "text", "kg")
+        # Orca 51 names a window without its role when the focus inside it comes with it: the
+        # window's name, then the box.
+        window = [TITLE] if orca_major() >= 51 else [TITLE, "frame"]
+        self.assert_said(self.start_speech, *window, "Your weight", "text", "kg")
         for words in FIRST_ROUND:
             with self.subTest(words[0]):
                 spoken = self.key("Tab", phrase(words[-1]))
@@ -272,6 +275,12 @@ class OrcaTest(unittest.TestCase):
             spoken = self.key("space", "OK")
         self.assert_said(spoken, *words)
         self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
+
+
+def orca_major():
+    # "43.1" from Orca 43, "Orca version 51.1, AT-SPI2 version: 2.62.1" from later ones.
+    version = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    return int(re.search(r"(\d+)\.\d+", version).group(1))
 
 
 def qt_at_least(major, minor):

@@ -200,6 +200,7 @@ TEST_F(WindowTest, LabelTextHangsFromItsFontsWindowsAscent) {
       {FontFace::window, 9.75, 12},
       {FontFace::msSansSerif, 8.25, 10},
   };
+  const frmMain fresh;
   int labels = 0;
   for (const Case& c : cases) {
     for (const ControlRow& entry : Layout()) {
@@ -223,6 +224,13 @@ TEST_F(WindowTest, LabelTextHangsFromItsFontsWindowsAscent) {
       const QFontMetrics metrics(label->font());
       const int baseline = label->contentsRect().top() + metrics.ascent();
       EXPECT_EQ(baseline, c.baseline) << entry.name;
+      // The gap above the text is the label's top margin, and its only one: the text starts at
+      // the label's left edge. Read as set too, in a window not yet shown: Qt 6.4 drops a margin
+      // larger than the label once it is.
+      const auto* unshown =
+          fresh.findChild<QLabel*>(QString::fromUtf8(entry.name.data(), entry.name.size()));
+      EXPECT_EQ(unshown->contentsMargins(), QMargins(0, c.baseline - metrics.ascent(), 0, 0))
+          << entry.name;
       const int tallest = baseline + metrics.tightBoundingRect(label->text()).top();
       EXPECT_GE(tallest, 0) << entry.name;
       // Smoothing may ink a row above the outline's top, never one below it.
@@ -343,6 +351,25 @@ TEST_F(WindowTest, MessagesCarryTheApplicationTitleAndChangeNothing) {
   for (const char* name : {"txtAnswer", "txtRange", "txtIdeal", "txtWhr"}) {
     EXPECT_EQ(box(name)->text(), "") << name;
   }
+}
+
+// A screen reader says of an alert its labels that take no focus (Orca 51 leaves the others out):
+// the message's text is one of them.
+TEST_F(WindowTest, AMessagesTextTakesNoFocusSoThatScreenReadersSayIt) {
+  QStringList texts, focusable;
+  const auto look = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+      texts << label->text();
+      if (QAccessible::queryAccessibleInterface(label)->state().focusable)
+        focusable << label->text();
+    }
+  };
+  MessagesDuring([&] { QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton); },
+                 look);
+  EXPECT_TRUE(texts.contains("Please insert your weight")) << texts.join(", ").toStdString();
+  EXPECT_EQ(focusable.join(", ").toStdString(), "");
 }
 
 TEST_F(WindowTest, DisplayWeightCategoryThenResetThenExit) {
@@ -477,6 +504,19 @@ TEST_F(WindowTest, TheNotificationIsAPixelThatShowsOnlyWhileAResultIsNew) {
   box("txtWaist")->setFocus();
   EXPECT_FALSE(notification->isVisible());
 #endif
+}
+
+// A window that the desktop opens without the focus, behind another, may never take it: its
+// notification is hidden from the moment the window shows, not only once the focus comes, so that a
+// screen reader reviewing the window meets no empty one. (Offscreen, the window takes the focus
+// later, from the event loop.)
+TEST(NotificationTest, IsHiddenFromTheMomentTheWindowShows) {
+  frmMain window;
+  window.setAttribute(Qt::WA_ShowWithoutActivating);
+  QWidget* notification = window.findChild<QWidget*>("announcer");
+  ASSERT_NE(notification, nullptr);
+  window.show();
+  EXPECT_FALSE(notification->isVisible());
 }
 
 TEST_F(WindowTest, OnlyAClickStartsAnAction) {

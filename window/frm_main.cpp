@@ -267,6 +267,10 @@ void frmMain::SetOption(Option option, bool selected) {
 
 void frmMain::ShowMessage(std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToQString(text), QMessageBox::Ok, this);
+  // Qt lets the mouse select the box's text, and so says that its label takes the focus; Orca 51
+  // (Debian testing's) leaves the labels that take the focus out of what it says of an alert, and
+  // the message went unsaid there. Its labels take no focus, as on the other releases' Orca.
+  for (QLabel* label : box.findChildren<QLabel*>()) label->setFocusPolicy(Qt::NoFocus);
   box.exec();
 }
 

@@ -18,6 +18,9 @@
 #
 # N checks run side by side (4 unless given); each one's output is printed once it ends, and the
 # last lines say which passed. It takes hours on two cores; docs/testing.md gives its time.
+# What it found is kept in build-check-all/: each check's whole output (logs/NAME.log) and
+# summary.md, a table of every check with its result, its time, the commit it ran on and a failed
+# check's first error line, which is printed last.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=4
@@ -26,15 +29,19 @@ if [ "${1:-}" = --jobs ]; then
   shift 2
 fi
 [ $# -eq 0 ] || { echo "usage: $0 [--jobs N]" >&2; exit 2; }
-logs=$(mktemp -d)
+output=$here/build-check-all
+logs=$output/logs
+rm -rf "$output"
+mkdir -p "$logs"
 started=$EPOCHSECONDS
+commit=$(git -C "$here" rev-parse --short HEAD)
+[ -z "$(git -C "$here" status --porcelain --untracked-files=no)" ] || commit+=" (changed)"
 pids=()
 source "$here/scripts/processes.sh"
 # Each check and everything below it is ended with the run.
 stop() {
   trap - EXIT INT TERM
   end_processes "${pids[@]}"
-  rm -rf "$logs"
 }
 trap stop EXIT
 trap 'echo "check-all: ended from outside"; exit 143' INT TERM
@@ -60,39 +67,65 @@ checks+=("CI ended from outside" "bash scripts/release/check-ended-from-outside.
 (source "$here/scripts/common.sh" &&
   install_missing_packages run test newcomer release foreign-arch reproducible) || exit 2
 
-names=() results=()
+names=() files=()
 run_check() {
-  local number=$1 command=$2 began=$EPOCHSECONDS status=0
-  (cd "$here" && bash -c "$command") >"$logs/$number" 2>&1 </dev/null || status=$?
-  echo "$status $((EPOCHSECONDS - began))" >"$logs/$number.result"
+  local file=$1 command=$2 began=$EPOCHSECONDS status=0
+  (cd "$here" && bash -c "$command") >"$logs/$file.log" 2>&1 </dev/null || status=$?
+  echo "$status $((EPOCHSECONDS - began))" >"$logs/$file.result"
 }
 i=0
 while [ $((i * 2)) -lt ${#checks[@]} ]; do
   # At most N at once.
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   names+=("${checks[$((i * 2))]}")
+  files+=("${checks[$((i * 2))]// /-}")
   echo "[$(date -u +%T)] starting ${checks[$((i * 2))]}"
-  run_check "$i" "${checks[$((i * 2 + 1))]}" &
+  run_check "${files[$i]}" "${checks[$((i * 2 + 1))]}" &
   pids+=($!)
   i=$((i + 1))
   sleep 5
 done
 wait
 pids=()
+
+# first_error LOG: the first line of a check's output that says what went wrong, else its last.
+first_error() {
+  local line
+  line=$(grep -m 1 -iE '(error|fail|cannot|not found|timed? ?out)' "$1" ||
+    tail -n 1 "$1")
+  # A table cell: one line, no bars, not endless.
+  line=${line//|/\\|}
+  echo "${line:0:200}"
+}
 failed=0
+summary=$output/summary.md
+{
+  echo "# check-all on $commit, $(date -u '+%F %R UTC')"
+  echo
+  echo "| check | result | time | commit | first error |"
+  echo "|---|---|---|---|---|"
+} >"$summary"
 for i in "${!names[@]}"; do
-  echo "--- ${names[$i]}: its output"
-  cat "$logs/$i"
+  echo "--- ${names[$i]}: its output (${logs#"$here"/}/${files[$i]}.log)"
+  cat "$logs/${files[$i]}.log"
 done
 for i in "${!names[@]}"; do
-  read -r status seconds <"$logs/$i.result"
+  status=-1 seconds=0
+  [ ! -f "$logs/${files[$i]}.result" ] || read -r status seconds <"$logs/${files[$i]}.result"
+  time="$((seconds / 60)) min $((seconds % 60)) s"
   if [ "$status" -eq 0 ]; then
-    echo "check-all: ${names[$i]}: passed in $seconds s"
+    echo "| ${names[$i]} | passed | $time | $commit | |" >>"$summary"
   else
-    echo "check-all: ${names[$i]}: FAILED (status $status) in $seconds s"
+    echo "| ${names[$i]} | FAILED (status $status) | $time | $commit |" \
+      "$(first_error "$logs/${files[$i]}.log") |" >>"$summary"
     failed=$((failed + 1))
   fi
 done
-echo "check-all: $(( ${#names[@]} - failed )) passed, $failed failed, in" \
-  "$(( (EPOCHSECONDS - started) / 60 )) min"
+{
+  echo
+  echo "$(( ${#names[@]} - failed )) passed, $failed failed, in" \
+    "$(( (EPOCHSECONDS - started) / 60 )) min, $jobs side by side on $(nproc) cores."
+} >>"$summary"
+echo "check-all: the summary, kept in ${summary#"$here"/}:"
+cat "$summary"
 [ "$failed" -eq 0 ]
