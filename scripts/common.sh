@@ -7,6 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export DEBIAN_FRONTEND=noninteractive
 
+# help_option "$@": --help or -h prints the comment at the top of the script that sourced this
+# file, and ends it.
+help_option() {
+  [[ ${1:-} == --help || ${1:-} == -h ]] || return 0
+  awk '/^#!|^# SPDX-/ { next } !/^#/ { if (seen) exit; next }
+    { seen = 1; sub(/^# ?/, ""); print }' "${BASH_SOURCE[1]}"
+  exit 0
+}
+
 # install_missing_packages LIST...: installs what is missing of the lists named, each a file
 # scripts/packages/LIST.txt, and says so in one line; nothing when all is there. A line may give
 # alternatives, "a | b": the first that is installed, or else the first that this release's archive
@@ -72,11 +81,18 @@ first_in_archive() {
   echo "${names[0]}"
 }
 
-# configure_and_build PRESET: the presets live in CMakePresets.json.
+# configure_and_build PRESET [TARGET]...: the presets live in CMakePresets.json, which cmake and
+# ctest read from the folder they are started in: each runs from the clone's root, wherever the
+# script was started.
 configure_and_build() {
-  cmake --preset "$1" -S "$root" >/dev/null
-  cmake --build --preset "$1"
+  local preset=$1
+  shift
+  (cd "$root" && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" ${1:+--target "$@"})
 }
+
+# run_tests PRESET: the suite of that preset's build.
+run_tests() { (cd "$root" && ctest --preset "$1"); }
 
 # copy_source_tree DEST: makes DEST and puts in it the working tree's contents of every file git
 # tracks, as a source package takes them; one deleted and not yet committed is left out.

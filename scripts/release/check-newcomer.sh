@@ -20,6 +20,7 @@
 # window's picture go to build-newcomer/RELEASE/ in the tree.
 # Exit status: 0 when every step passed, 1 when one failed, 2 when the check could not run.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+help_option "$@"
 source "$root/scripts/release/roots.sh"
 
 readonly window_title="Body Mass Index Calculator"

@@ -30,6 +30,7 @@
 # build-release/RELEASE/ in the tree, or build-release/RELEASE-ARCH/ for another architecture.
 # Exit status: 0 when the release passed, 1 when a check failed, 2 when the check could not run.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+help_option "$@"
 source "$root/scripts/release/roots.sh"
 
 usage() {

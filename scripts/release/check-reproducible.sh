@@ -13,6 +13,7 @@
 # domain_host a UTS namespace with sudo; neither applies to a build that runs as root.
 # The builds are nocheck: the tests do not go into the package, and the release checks run them.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+help_option "$@"
 install_missing_packages run reproducible
 output=$root/build-reproducible
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
