@@ -112,8 +112,11 @@ display=:$(cat "$scratch/display")
 # machine's is (the screen-reader test gives Orca a process namespace, which needs one), and the
 # steps as its last hook. Its output is thrown away.
 mapfile -t sources < <(release_sources "$release")
+[ ${#sources[@]} -gt 0 ] || cannot_run "no apt sources for the root"
 mapfile -t apt_options < <(release_apt_options "$release")
-say "== a fresh root of $release (mmdebstrap --variant=minbase --include=git,sudo), then the steps"
+suites=$(printf '%s\n' "${sources[@]}" | awk '{ print $3 }' | paste -sd ' ')
+say "== a fresh root of $release from the suites $suites (mmdebstrap --variant=minbase" \
+  "--include=git,sudo), then the steps"
 NEWCOMER_DISPLAY=$display NEWCOMER_BUNDLE=$scratch/bodymeasures.bundle NEWCOMER_EXCHANGE=$exchange \
   NEWCOMER_STEPS=$root/scripts/release/newcomer-steps.sh NEWCOMER_ONLY=$only \
   mmdebstrap --quiet --variant=minbase --mode=unshare --include=git,sudo "${apt_options[@]}" \
@@ -125,10 +128,15 @@ NEWCOMER_DISPLAY=$display NEWCOMER_BUNDLE=$scratch/bodymeasures.bundle NEWCOMER_
   "$release" /dev/null "${sources[@]}" </dev/null >"$output/steps.log" 2>&1 &
 engine=$!
 
-# program: the host's pid of the program that the run command started on this display.
+# program: the host's pid of the program that the run command started on this display. Only a
+# process below mmdebstrap counts: another run's calculator on this machine is none of the root's.
 program() {
   local pid
-  for pid in $(pgrep -x bodymeasures); do
+  for pid in $(ps -e -o pid=,ppid=,comm= | awk -v top="$engine" '
+    { parent[$1] = $2; name[$1] = $3 }
+    END { for (p in name) if (name[p] == "bodymeasures") {
+      for (q = p; q in parent && q != top; q = parent[q]) {}
+      if (q == top) print p } }'); do
     tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "DISPLAY=$display" &&
       echo "$pid" && return
   done

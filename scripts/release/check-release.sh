@@ -108,7 +108,8 @@ output=$root/build-release/$name
 rm -rf "$output"
 mkdir -p "$output"
 
-echo "check-release: the tree on Debian $release ($arch, $way), from $release_mirror"
+echo "check-release: the tree on Debian $release ($arch, $way), from the suites" \
+  "$(release_suites "$release")"
 chroot_tarball=$(release_root "$release" buildd "$arch") || exit 2
 "$build_only" || testbed_tarball=$(release_root "$release" minbase "$arch") || exit 2
 
