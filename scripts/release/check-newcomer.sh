@@ -22,6 +22,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 help_option "$@"
 source "$root/scripts/release/roots.sh"
+source "$root/scripts/why.sh"
 
 readonly window_title="Body Mass Index Calculator"
 readonly window_size=422x569
@@ -203,12 +204,13 @@ fi
 status=0
 wait "$engine" || status=$?
 engine=
-sed -n '/^\[[0-9:]*\] /p' "$output/steps.log"
+# The steps' own lines, and what mmdebstrap said after them.
+sed -n '/^\[[0-9:]*\] /,$p' "$output/steps.log"
 for log in run.log run-installed.txt test.log; do
   [ ! -e "$exchange/$log" ] || cp "$exchange/$log" "$output/"
 done
 if [ "$status" -ne 0 ]; then
-  grep -q '^\[[0-9:]*\] FAIL: ' "$output/steps.log" || tail -n 30 "$output/steps.log"
+  grep -q '^\[[0-9:]*\] FAIL: ' "$output/steps.log" || why_failed "$output/steps.log"
   fail "$release: the steps in the root failed (mmdebstrap status $status;" \
     "logs in build-newcomer/$release/)"
 fi

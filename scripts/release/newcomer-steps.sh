@@ -95,6 +95,7 @@ runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" "$
   exit 1
 }
 fresh=$(installed | sort)
+source "$ci_clone/scripts/why.sh"
 say "a fresh root: $(grep -c . <<<"$fresh") packages, git and sudo among them; the user $newcomer"
 say "   its apt suites: $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
   awk '$1 == "deb" { print $3 }' | paste -sd ' '); $(dpkg-query -W -f='${Package} ${Version}' libc6)"
@@ -114,7 +115,7 @@ date +%s >"$exchange/run-ended"
 if [ "$status" -eq 0 ]; then
   pass "run: bash scripts/run.sh ended with status 0, $(took "$started") after it started"
 else
-  tail -n 30 "$exchange/run.log"
+  why_failed "$exchange/run.log"
   fail "run: bash scripts/run.sh ended with status $status after $(took "$started")"
 fi
 added=$(comm -13 <(echo "$fresh") <(installed | sort))
@@ -154,7 +155,7 @@ status=$?
 if [ "$status" -eq 0 ]; then
   pass "test: bash scripts/test.sh passed in $(took "$started")"
 else
-  tail -n 40 "$exchange/test.log"
+  why_failed "$exchange/test.log"
   fail "test: bash scripts/test.sh ended with status $status after $(took "$started")"
 fi
 asked_only test run test
