@@ -117,8 +117,8 @@ configure_and_build() {
     cmake --build --preset "$preset" ${1:+--target "$@"})
 }
 
-# run_tests PRESET: the suite of that preset's build.
-run_tests() { (cd "$root" && ctest --preset "$1"); }
+# run_tests PRESET [CTEST OPTION]...: the suite of that preset's build.
+run_tests() { (cd "$root" && ctest --preset "$@"); }
 
 # copy_source_tree DEST: makes DEST and puts in it the working tree's contents of every file git
 # tracks, as a source package takes them; one deleted and not yet committed is left out.
