@@ -100,7 +100,7 @@ say "a fresh root: $(grep -c . <<<"$fresh") packages, git and sudo among them; t
 say "   its apt suites: $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
   awk '$1 == "deb" { print $3 }' | paste -sd ' '); $(dpkg-query -W -f='${Package} ${Version}' libc6)"
 
-say "== run: bash scripts/run.sh, as $newcomer in $user_clone at a desktop" \
+say "== run: bash \"$user_clone/scripts/run.sh\", as $newcomer from the home folder at a desktop" \
   "(DISPLAY=$NEWCOMER_DISPLAY)"
 install -d -m 0755 /run/user
 install -d -m 0700 -o "$uid" -g "$(id -g "$newcomer")" "/run/user/$uid"
@@ -146,7 +146,7 @@ if [ "$only" = run ]; then
   exit
 fi
 
-say "== test: bash scripts/test.sh, as root in $ci_clone (CI=true, no display, no input)"
+say "== test: bash \"$ci_clone/scripts/test.sh\", as root from / (CI=true, no display, no input)"
 started=$(date +%s)
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root USER=root \
   LOGNAME=root SHELL=/bin/bash LANG=C.UTF-8 CI=true \
