@@ -12,6 +12,7 @@
 # BUILD_DIR defaults to build-bench at the top of the clone; N is the number of start-up rounds
 # (30 unless given).
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+help_option "$@"
 
 rounds=30
 if [[ "${1:-}" == --rounds ]]; then

@@ -12,6 +12,7 @@
 #                              inputs reach, measured by a build with clang's source coverage
 # Logs, kept inputs and findings land in build-fuzz/runs/.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+help_option "$@"
 
 mode=runs limit=10000000
 case "${1:-}" in
@@ -49,8 +50,7 @@ if [ "$mode" = coverage ]; then
   exit 0
 fi
 
-cmake --preset fuzz -S "$root" >/dev/null
-cmake --build --preset fuzz --target "${targets[@]}"
+configure_and_build fuzz "${targets[@]}"
 mkdir -p "$runs"
 # run_target NAME: one libFuzzer run; new inputs go into the first corpus folder given.
 run_target() {

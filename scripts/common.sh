@@ -7,6 +7,15 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export DEBIAN_FRONTEND=noninteractive
 
+# help_option "$@": --help or -h prints the comment at the top of the script that sourced this
+# file, and ends it.
+help_option() {
+  [[ ${1:-} == --help || ${1:-} == -h ]] || return 0
+  awk '/^#!|^# SPDX-/ { next } !/^#/ { if (seen) exit; next }
+    { seen = 1; sub(/^# ?/, ""); print }' "${BASH_SOURCE[1]}"
+  exit 0
+}
+
 # install_missing_packages LIST...: installs what is missing of the lists named, each a file
 # scripts/packages/LIST.txt, and says so in one line; nothing when all is there. A line may give
 # alternatives, "a | b": the first that is installed, or else the first that this release's archive
@@ -33,12 +42,38 @@ install_missing_packages() {
   [ ${#missing[@]} -eq 0 ] && return
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
+  # Another apt on the machine holds dpkg's lock: apt says so and waits for it, up to an hour.
+  local wait=(-o DPkg::Lock::Timeout=3600)
+  "${sudo[@]}" apt-get "${wait[@]}" update -q
   local chosen=()
   for line in "${missing[@]}"; do chosen+=("$(first_in_archive "$line")"); done
   mapfile -t chosen < <(printf '%s\n' "${chosen[@]}" | sort -u)
   echo "Installing ${#chosen[@]} packages of the lists $* (scripts/packages/): ${chosen[*]}"
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${chosen[@]}"
+  "${sudo[@]}" apt-get "${wait[@]}" install -y -q --no-install-recommends "${chosen[@]}"
+}
+
+# holding_dpkg_lock COMMAND [ARGUMENT]...: runs COMMAND holding dpkg's locks as apt takes them, so
+# that no apt or dpkg changes the machine's packages while it reads them (a package build checks
+# its build dependencies, and runs the compilers, against what is installed). When another holds
+# them it says so and waits. Without the right to take them (not root), COMMAND runs as it is. It
+# takes the place of the shell it runs in: run it in the background or in a subshell, "( ... )".
+holding_dpkg_lock() {
+  exec python3 -c '
+import fcntl, os, sys
+for name in ("/var/lib/dpkg/lock-frontend", "/var/lib/dpkg/lock"):
+    try:
+        fd = os.open(name, os.O_RDWR | os.O_CREAT, 0o640)
+    except OSError:
+        break
+    try:
+        fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        print(f"waiting for {name}: apt or dpkg is changing the packages", flush=True)
+        fcntl.lockf(fd, fcntl.LOCK_EX)
+    os.set_inheritable(fd, True)
+# The locks stay with this process through exec, and go when the command ends.
+os.execvp(sys.argv[1], sys.argv[1:])
+' "$@"
 }
 
 # package_list LIST: the lines of scripts/packages/LIST.txt that name packages.
@@ -72,11 +107,18 @@ first_in_archive() {
   echo "${names[0]}"
 }
 
-# configure_and_build PRESET: the presets live in CMakePresets.json.
+# configure_and_build PRESET [TARGET]...: the presets live in CMakePresets.json, which cmake and
+# ctest read from the folder they are started in: each runs from the clone's root, wherever the
+# script was started.
 configure_and_build() {
-  cmake --preset "$1" -S "$root" >/dev/null
-  cmake --build --preset "$1"
+  local preset=$1
+  shift
+  (cd "$root" && cmake --preset "$preset" >/dev/null &&
+    cmake --build --preset "$preset" ${1:+--target "$@"})
 }
+
+# run_tests PRESET [CTEST OPTION]...: the suite of that preset's build.
+run_tests() { (cd "$root" && ctest --preset "$@"); }
 
 # copy_source_tree DEST: makes DEST and puts in it the working tree's contents of every file git
 # tracks, as a source package takes them; one deleted and not yet committed is left out.

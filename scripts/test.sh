@@ -5,12 +5,13 @@
 # Sets up a fresh Debian machine for development (scripts/packages/run.txt and test.txt), builds
 # everything and runs the whole test suite, the test in a real X window (under Xvfb) included.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+help_option "$@"
 install_missing_packages run test
 configure_and_build default
-ctest --preset default
+run_tests default
 # The same suite again, built with the address and undefined-behaviour sanitizers.
 configure_and_build sanitize
-ctest --preset sanitize
+run_tests sanitize
 # A short run of every fuzz target from its seeds, with a fixed seed.
 bash "$root/fuzz/run.sh" --seconds 20
 # The Debian package, built as from a fresh clone and checked with lintian; it stays in

@@ -10,6 +10,7 @@
 # for; and it depends on the libraries the program links and on the fonts the window names, the
 # narrow face on either release.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+help_option "$@"
 output=$root/build-package
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)

@@ -24,6 +24,11 @@
 set -uo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  awk '/^#!|^# SPDX-/ { next } !/^#/ { if (seen) exit; next }
+    { seen = 1; sub(/^# ?/, ""); print }' "${BASH_SOURCE[0]}"
+  exit 0
+fi
 delays=("$@")
 [ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
 failures=0

@@ -20,7 +20,9 @@
 # window's picture go to build-newcomer/RELEASE/ in the tree.
 # Exit status: 0 when every step passed, 1 when one failed, 2 when the check could not run.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+help_option "$@"
 source "$root/scripts/release/roots.sh"
+source "$root/scripts/why.sh"
 
 readonly window_title="Body Mass Index Calculator"
 readonly window_size=422x569
@@ -111,8 +113,11 @@ display=:$(cat "$scratch/display")
 # machine's is (the screen-reader test gives Orca a process namespace, which needs one), and the
 # steps as its last hook. Its output is thrown away.
 mapfile -t sources < <(release_sources "$release")
+[ ${#sources[@]} -gt 0 ] || cannot_run "no apt sources for the root"
 mapfile -t apt_options < <(release_apt_options "$release")
-say "== a fresh root of $release (mmdebstrap --variant=minbase --include=git,sudo), then the steps"
+suites=$(printf '%s\n' "${sources[@]}" | awk '{ print $3 }' | paste -sd ' ')
+say "== a fresh root of $release from the suites $suites (mmdebstrap --variant=minbase" \
+  "--include=git,sudo), then the steps"
 NEWCOMER_DISPLAY=$display NEWCOMER_BUNDLE=$scratch/bodymeasures.bundle NEWCOMER_EXCHANGE=$exchange \
   NEWCOMER_STEPS=$root/scripts/release/newcomer-steps.sh NEWCOMER_ONLY=$only \
   mmdebstrap --quiet --variant=minbase --mode=unshare --include=git,sudo "${apt_options[@]}" \
@@ -124,10 +129,15 @@ NEWCOMER_DISPLAY=$display NEWCOMER_BUNDLE=$scratch/bodymeasures.bundle NEWCOMER_
   "$release" /dev/null "${sources[@]}" </dev/null >"$output/steps.log" 2>&1 &
 engine=$!
 
-# program: the host's pid of the program that the run command started on this display.
+# program: the host's pid of the program that the run command started on this display. Only a
+# process below mmdebstrap counts: another run's calculator on this machine is none of the root's.
 program() {
   local pid
-  for pid in $(pgrep -x bodymeasures); do
+  for pid in $(ps -e -o pid=,ppid=,comm= | awk -v top="$engine" '
+    { parent[$1] = $2; name[$1] = $3 }
+    END { for (p in name) if (name[p] == "bodymeasures") {
+      for (q = p; q in parent && q != top; q = parent[q]) {}
+      if (q == top) print p } }'); do
     tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "DISPLAY=$display" &&
       echo "$pid" && return
   done
@@ -194,12 +204,13 @@ fi
 status=0
 wait "$engine" || status=$?
 engine=
-sed -n '/^\[[0-9:]*\] /p' "$output/steps.log"
+# The steps' own lines, and what mmdebstrap said after them.
+sed -n '/^\[[0-9:]*\] /,$p' "$output/steps.log"
 for log in run.log run-installed.txt test.log; do
   [ ! -e "$exchange/$log" ] || cp "$exchange/$log" "$output/"
 done
 if [ "$status" -ne 0 ]; then
-  grep -q '^\[[0-9:]*\] FAIL: ' "$output/steps.log" || tail -n 30 "$output/steps.log"
+  grep -q '^\[[0-9:]*\] FAIL: ' "$output/steps.log" || why_failed "$output/steps.log"
   fail "$release: the steps in the root failed (mmdebstrap status $status;" \
     "logs in build-newcomer/$release/)"
 fi

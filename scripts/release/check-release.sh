@@ -30,6 +30,8 @@
 # build-release/RELEASE/ in the tree, or build-release/RELEASE-ARCH/ for another architecture.
 # Exit status: 0 when the release passed, 1 when a check failed, 2 when the check could not run.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+source "$root/scripts/why.sh"
+help_option "$@"
 source "$root/scripts/release/roots.sh"
 
 usage() {
@@ -107,7 +109,8 @@ output=$root/build-release/$name
 rm -rf "$output"
 mkdir -p "$output"
 
-echo "check-release: the tree on Debian $release ($arch, $way), from $release_mirror"
+echo "check-release: the tree on Debian $release ($arch, $way), from the suites" \
+  "$(release_suites "$release")"
 chroot_tarball=$(release_root "$release" buildd "$arch") || exit 2
 "$build_only" || testbed_tarball=$(release_root "$release" minbase "$arch") || exit 2
 
@@ -168,7 +171,7 @@ if [ "$sbuild_status" -ne 0 ] && grep -q '^Fail-Stage: create-session$' "$output
 fi
 deb=$output/bodymeasures_${version}_$arch.deb
 if [ "$sbuild_status" -ne 0 ] || [ ! -f "$deb" ]; then
-  tail -n 60 "$output/sbuild.log"
+  why_failed "$output/sbuild.log"
   echo "FAIL: sbuild could not build bodymeasures $version for $release (status $sbuild_status)" \
     "in $(since "$started"); its log is $output/sbuild.log"
   exit 1
@@ -246,7 +249,7 @@ else
   fi
   # 0 all passed, 2 some skipped, 8 none to run; anything else is a failure or a breakdown.
   if [ "$autopkgtest_status" -ne 0 ] && [ "$autopkgtest_status" -ne 2 ]; then
-    tail -n 30 "$output/autopkgtest.log"
+    why_failed "$output/autopkgtest.log"
     fail "autopkgtest ended with status $autopkgtest_status"
   fi
   echo "       (autopkgtest in $(since "$started"); log: build-release/$name/autopkgtest.log)"

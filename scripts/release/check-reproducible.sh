@@ -13,6 +13,8 @@
 # domain_host a UTS namespace with sudo; neither applies to a build that runs as root.
 # The builds are nocheck: the tests do not go into the package, and the release checks run them.
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+help_option "$@"
+source "$root/scripts/why.sh"
 install_missing_packages run reproducible
 output=$root/build-reproducible
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
@@ -39,9 +41,11 @@ ended() {
 }
 trap ended INT TERM
 # The number of CPUs is one of the variations: each build takes the CPUs reprotest gives it. In
-# the background, so that an end from outside is handled at once.
-TMPDIR=$scratch/tmp reprotest --vary=-user_group,-domain_host --store-dir="$output/store" \
-  -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --no-sign -b' \
+# the background, so that an end from outside is handled at once. The builds run on this machine's
+# own packages, which apt must not change under them (it once did, and the build failed in 6 s):
+# dpkg's locks are held, and a run of apt that holds them first is waited for.
+TMPDIR=$scratch/tmp holding_dpkg_lock reprotest --vary=-user_group,-domain_host \
+  --store-dir="$output/store" -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --no-sign -b' \
   "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 &
 reprotest=$!
 wait "$reprotest" || status=$?
@@ -51,7 +55,7 @@ if [ "$status" -eq 0 ]; then
     "($((EPOCHSECONDS - started)) s)"
   exit 0
 fi
-tail -n 40 "$output/reprotest.log"
+why_failed "$output/reprotest.log"
 echo "FAIL: reprotest (status $status): see build-reproducible/reprotest.log and the diffoscope" \
   "report under build-reproducible/store/"
 exit 1

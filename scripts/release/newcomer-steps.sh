@@ -6,13 +6,14 @@
 # git and sudo (scripts/release/check-newcomer.sh makes it with mmdebstrap and runs this in it):
 #
 #   run    the user "newcomer" (sudo, NOPASSWD) clones the tree into a folder whose name has a
-#          space, "~/my projects/bodymeasures", and starts bash scripts/run.sh at the desktop of
-#          NEWCOMER_DISPLAY, from nothing, so that what is missing comes through sudo;
-#          check-newcomer.sh checks the window from outside and closes it. The command must end
-#          with status 0, ask apt for packages of the run list alone, bring in none of the test or
-#          release tools, and leave every file in the user's home the user's.
-#   test   then root, as CI runs it (CI=true, a clean environment, no display, no input): bash
-#          scripts/test.sh in a clone of its own in the temporary folder, "/tmp/ci clone", which
+#          space, "~/my projects/bodymeasures", and starts its scripts/run.sh by its path from
+#          the home folder at the desktop of NEWCOMER_DISPLAY, from nothing, so that what is
+#          missing comes through sudo; check-newcomer.sh checks the window from outside and closes
+#          it. The command must end with status 0, ask apt for packages of the run list alone,
+#          bring in none of the test or release tools, and leave every file in the user's home the
+#          user's; then, started from /, its --version prints the version.
+#   test   then root, as CI runs it (CI=true, a clean environment, no display, no input): from /,
+#          scripts/test.sh of a clone of its own in the temporary folder, "/tmp/ci clone", which
 #          must ask apt for the run and test lists alone and bring in none of the release tools.
 #
 #   newcomer-steps.sh BUNDLE EXCHANGE [run]
@@ -94,9 +95,12 @@ runuser -u "$newcomer" -- git -c advice.detachedHead=false clone -q "$bundle" "$
   exit 1
 }
 fresh=$(installed | sort)
+source "$ci_clone/scripts/why.sh"
 say "a fresh root: $(grep -c . <<<"$fresh") packages, git and sudo among them; the user $newcomer"
+say "   its apt suites: $(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+  awk '$1 == "deb" { print $3 }' | paste -sd ' '); $(dpkg-query -W -f='${Package} ${Version}' libc6)"
 
-say "== run: bash scripts/run.sh, as $newcomer in $user_clone at a desktop" \
+say "== run: bash \"$user_clone/scripts/run.sh\", as $newcomer from the home folder at a desktop" \
   "(DISPLAY=$NEWCOMER_DISPLAY)"
 install -d -m 0755 /run/user
 install -d -m 0700 -o "$uid" -g "$(id -g "$newcomer")" "/run/user/$uid"
@@ -105,13 +109,13 @@ echo "$started" >"$exchange/run-started"
 # The window is checked and closed from outside; a run that never opens one ends here.
 timeout 1800 runuser -u "$newcomer" -- env -i "${session[@]}" DISPLAY="$NEWCOMER_DISPLAY" \
   XDG_RUNTIME_DIR="/run/user/$uid" \
-  bash -c 'cd "$1" && exec bash scripts/run.sh' _ "$user_clone" </dev/null >"$exchange/run.log" 2>&1
+  bash -c 'cd && exec bash "$1/scripts/run.sh"' _ "$user_clone" </dev/null >"$exchange/run.log" 2>&1
 status=$?
 date +%s >"$exchange/run-ended"
 if [ "$status" -eq 0 ]; then
   pass "run: bash scripts/run.sh ended with status 0, $(took "$started") after it started"
 else
-  tail -n 30 "$exchange/run.log"
+  why_failed "$exchange/run.log"
   fail "run: bash scripts/run.sh ended with status $status after $(took "$started")"
 fi
 added=$(comm -13 <(echo "$fresh") <(installed | sort))
@@ -128,21 +132,30 @@ else
   head -n 20 <<<"$strangers" | sed 's/^/     /'
 fi
 
+# Started from another folder once more, by its path, now that all it needs is there.
+version=$(runuser -u "$newcomer" -- env -i "${session[@]}" \
+  bash -c 'cd / && exec bash "$1/scripts/run.sh" --version' _ "$user_clone" </dev/null 2>&1)
+if [[ $version =~ (^|$'\n')bodymeasures\ [0-9.]+$ ]]; then
+  pass "run: bash \"$user_clone/scripts/run.sh\" --version from / printed '${version##*$'\n'}'"
+else
+  fail "run: bash \"$user_clone/scripts/run.sh\" --version from / printed: $version"
+fi
+
 if [ "$only" = run ]; then
   [ "$failures" -eq 0 ]
   exit
 fi
 
-say "== test: bash scripts/test.sh, as root in $ci_clone (CI=true, no display, no input)"
+say "== test: bash \"$ci_clone/scripts/test.sh\", as root from / (CI=true, no display, no input)"
 started=$(date +%s)
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root USER=root \
   LOGNAME=root SHELL=/bin/bash LANG=C.UTF-8 CI=true \
-  bash -c 'cd "$1" && exec bash scripts/test.sh' _ "$ci_clone" </dev/null >"$exchange/test.log" 2>&1
+  bash -c 'cd / && exec bash "$1/scripts/test.sh"' _ "$ci_clone" </dev/null >"$exchange/test.log" 2>&1
 status=$?
 if [ "$status" -eq 0 ]; then
   pass "test: bash scripts/test.sh passed in $(took "$started")"
 else
-  tail -n 40 "$exchange/test.log"
+  why_failed "$exchange/test.log"
   fail "test: bash scripts/test.sh ended with status $status after $(took "$started")"
 fi
 asked_only test run test

@@ -15,25 +15,54 @@
 # upgrade or update them from the mirror before use, so a kept one is never stale. A lock per
 # tarball lets two checks ask for the same one at once.
 
-readonly release_mirror=http://deb.debian.org/debian
-readonly release_security_mirror=http://deb.debian.org/debian-security
 release_cache=${BODY_RELEASE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/bodymeasures/releases}
 host_arch=$(dpkg --print-architecture)
 
 # release_known RELEASE: true for the releases the tools prove.
 release_known() { [[ $1 == bookworm || $1 == trixie || $1 == forky ]]; }
 
-# release_sources RELEASE: the release's apt sources, one line each.
-release_sources() {
-  case $1 in
-    bookworm | trixie)
-      printf '%s\n' "deb $release_mirror $1 main" "deb $release_mirror $1-updates main" \
-        "deb $release_security_mirror $1-security main"
-      ;;
-    # testing has no updates or security suites of its own.
-    forky) echo "deb $release_mirror $1 main" ;;
-  esac
+# machine_archive: this machine's own apt sources of Debian's archive for the suites of its own
+# release, as an installed Debian has them (the release, its updates and its security suites), one
+# "URI SUFFIX" a line, the suffix empty, -updates or -security. apt reads them itself, from
+# sources.list and sources.list.d in either form, and knows a source's origin from the index it
+# last fetched from there.
+machine_archive() {
+  local codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 'Component: main' \
+    'Origin: Debian' |
+    awk -v release="$codename" '$2 == release || $2 == release "-updates" ||
+      $2 == release "-security" { sub(/\/$/, "", $1); print $1, substr($2, length(release) + 1) }' |
+    sort -u
 }
+
+# release_sources RELEASE: the apt sources of a root of RELEASE, one a line: those of this
+# machine's own release, taken over to RELEASE, so that a root has what an installed machine has
+# and fetches from where this machine does. Testing may lack the updates or security suite: a
+# suite that the archive does not publish is left out.
+release_sources() {
+  local uri suffix found=0 index
+  index=$(mktemp)
+  while read -r uri suffix; do
+    if [ -n "$suffix" ] &&
+      ! /usr/lib/apt/apt-helper download-file "$uri/dists/$1$suffix/InRelease" "$index" \
+        >/dev/null 2>&1; then
+      continue
+    fi
+    echo "deb $uri $1$suffix main"
+    found=1
+  done < <(machine_archive)
+  rm -f "$index"
+  [ "$found" -eq 1 ] || {
+    echo "roots: this machine's apt sources give no suite of Debian's archive for its own" \
+      "release (/etc/apt/sources.list, sources.list.d), or apt has not fetched their indexes" \
+      "yet (as root: apt-get update)" >&2
+    return 2
+  }
+}
+
+# release_suites RELEASE: the suites of a root of RELEASE, on one line.
+release_suites() { release_sources "$1" | awk '{ print $3 }' | sort -u | paste -sd ' '; }
 
 # release_apt_options RELEASE: mmdebstrap options for apt in that release's roots, one a line. The
 # mirror serves a snapshot of testing whose Release file is past its Valid-Until date.
@@ -98,13 +127,14 @@ arch_runnable() {
 
 release_root() {
   local release=$1 variant=$2 arch=${3:-$host_arch}
-  local file=$release_cache/$release-$arch-$variant.tar log started status=0
+  local file=$release_cache/$release-$arch-$variant.tar log started status=0 sources
   local recipe=("--variant=$variant" --mode=unshare "--arch=$arch")
   # mmdebstrap runs the root's maintainer scripts, so it needs the architecture runnable too; said
   # here in one line rather than as the end of its log.
   arch_runnable "$arch" || return 2
   mapfile -t -O ${#recipe[@]} recipe < <(release_apt_options "$release")
-  recipe+=("$release" "$file" "$(release_sources "$release")")
+  sources=$(release_sources "$release") || return 2
+  recipe+=("$release" "$file" "$sources")
   mkdir -p "$release_cache"
   local lock
   exec {lock}>"$file.lock"
