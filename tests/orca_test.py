@@ -143,7 +143,7 @@ class OrcaTest(unittest.TestCase):
         moment, and returns all it said from the press on."""
         before = len(self.said())
         if keys:
-            subprocess.run(["xdotool"] + keys, env=self.env, check=True)
+            subprocess.run(["xdotool"] + as_typed(keys), env=self.env, check=True)
         heard = self.wait_for(lambda: re.search(until, self.said()[before:]), limit)
         spoken = self.said()[before:]
         self.assertTrue(heard, f"after {keys} Orca said {spoken!r}, not {until!r}")
@@ -275,6 +275,22 @@ class OrcaTest(unittest.TestCase):
             spoken = self.key("space", "OK")
         self.assert_said(spoken, *words)
         self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
+
+
+def as_typed(keys):
+    """xdotool's commands with each chord of a "key" command pressed as a person presses it: the
+    modifiers down, the key pressed and let go, then the modifiers up. xdotool's own chord lets the
+    modifiers go first, and an Orca that reads the key's release after the caret has moved (on a
+    loaded machine) takes Ctrl+Right for a move by a character."""
+    if not keys or keys[0] != "key":
+        return keys
+    commands = []
+    for chord in keys[1:]:
+        *modifiers, key = chord.split("+")
+        commands += [part for modifier in modifiers for part in ("keydown", modifier)]
+        commands += ["key", key]
+        commands += [part for modifier in reversed(modifiers) for part in ("keyup", modifier)]
+    return commands
 
 
 def orca_major():

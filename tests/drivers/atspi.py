@@ -10,7 +10,7 @@ import time
 import warnings
 
 import pyatspi
-from gi.repository import Gio, GLib
+from gi.repository import Atspi, Gio, GLib
 
 # pyatspi calls parts of libatspi that libatspi itself has deprecated; that is no news to us.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -71,6 +71,9 @@ TEXT_QUESTIONS = ([(method, boundary) for method in ["GetTextAtOffset", "GetText
 WORD_START, WORD_END, SENTENCE_START, LINE_START = 1, 2, 3, 5
 # Hang guard for one question: a box that has not answered by then never will.
 ANSWER_LIMIT = 20
+# libatspi gives up on a call after 800 ms ("Did not receive a reply"): a sanitized program on two
+# loaded cores can take longer to answer without being hung. The tests' own hang guards stand.
+Atspi.set_timeout(ANSWER_LIMIT * 1000, ANSWER_LIMIT * 1000)
 
 # Texts shaped where Qt's own reading of a line edit loops for ever or has its edges: one word,
 # words, a blank or a sign first, a blank last, blanks alone, a sentence's end, a number.
