@@ -142,9 +142,12 @@ class OrcaTest(unittest.TestCase):
         """Presses the keys, waits until Orca has said the pattern and then nothing more for a
         moment, and returns all it said from the press on."""
         before = len(self.said())
-        if keys:
-            subprocess.run(["xdotool"] + as_typed(keys), env=self.env, check=True)
+        pressed, held = as_typed(keys)
+        if pressed:
+            subprocess.run(["xdotool"] + pressed, env=self.env, check=True)
         heard = self.wait_for(lambda: re.search(until, self.said()[before:]), limit)
+        if held:
+            subprocess.run(["xdotool"] + held, env=self.env, check=True)
         spoken = self.said()[before:]
         self.assertTrue(heard, f"after {keys} Orca said {spoken!r}, not {until!r}")
         while True:
@@ -278,19 +281,21 @@ class OrcaTest(unittest.TestCase):
 
 
 def as_typed(keys):
-    """xdotool's commands with each chord of a "key" command pressed as a person presses it: the
-    modifiers down, the key pressed and let go, then the modifiers up. xdotool's own chord lets the
-    modifiers go first, and an Orca that reads the key's release after the caret has moved (on a
-    loaded machine) takes Ctrl+Right for a move by a character."""
+    """xdotool's commands with each chord of a "key" command pressed as a person presses it, and
+    the modifiers of the last chord held until Orca has answered: (the commands, the modifiers'
+    release). Orca tells a move by word from a move by character by the modifiers of the last key
+    event it has read when the caret's move reaches it; xdotool's own chord lets Ctrl go first,
+    and a loaded Orca that read the releases before the move said "Ctrl+Right" as a character."""
     if not keys or keys[0] != "key":
-        return keys
-    commands = []
+        return keys, []
+    commands, held = [], []
     for chord in keys[1:]:
+        commands += held
         *modifiers, key = chord.split("+")
         commands += [part for modifier in modifiers for part in ("keydown", modifier)]
         commands += ["key", key]
-        commands += [part for modifier in reversed(modifiers) for part in ("keyup", modifier)]
-    return commands
+        held = [part for modifier in reversed(modifiers) for part in ("keyup", modifier)]
+    return commands, held
 
 
 def orca_major():
