@@ -52,10 +52,11 @@ install_missing_packages() {
   "${sudo[@]}" apt-get "${wait[@]}" install -y -q --no-install-recommends "${chosen[@]}"
 }
 
-# holding_dpkg_lock COMMAND [ARGUMENT]...: runs COMMAND holding dpkg's locks as apt takes them, so
-# that no apt or dpkg changes the machine's packages while it reads them (a package build checks
-# its build dependencies, and runs the compilers, against what is installed). When another holds
-# them it says so and waits. Without the right to take them (not root), COMMAND runs as it is. It
+# holding_dpkg_lock COMMAND [ARGUMENT]...: runs COMMAND holding dpkg's locks shared, so that no apt
+# or dpkg changes the machine's packages while it reads them (a package build checks its build
+# dependencies, and runs the compilers, against what is installed). Readers share them, so checks
+# that only read run side by side; apt and dpkg, which take them whole, wait until the last reader
+# is done. When apt or dpkg holds them it says so and waits. Without the right to take them (not root), COMMAND runs as it is. It
 # takes the place of the shell it runs in: run it in the background or in a subshell, "( ... )".
 holding_dpkg_lock() {
   exec python3 -c '
@@ -66,10 +67,10 @@ for name in ("/var/lib/dpkg/lock-frontend", "/var/lib/dpkg/lock"):
     except OSError:
         break
     try:
-        fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.lockf(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)
     except OSError:
         print(f"waiting for {name}: apt or dpkg is changing the packages", flush=True)
-        fcntl.lockf(fd, fcntl.LOCK_EX)
+        fcntl.lockf(fd, fcntl.LOCK_SH)
     os.set_inheritable(fd, True)
 # The locks stay with this process through exec, and go when the command ends.
 os.execvp(sys.argv[1], sys.argv[1:])

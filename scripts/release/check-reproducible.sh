@@ -43,7 +43,7 @@ trap ended INT TERM
 # The number of CPUs is one of the variations: each build takes the CPUs reprotest gives it. In
 # the background, so that an end from outside is handled at once. The builds run on this machine's
 # own packages, which apt must not change under them (it once did, and the build failed in 6 s):
-# dpkg's locks are held, and a run of apt that holds them first is waited for.
+# dpkg's locks are held shared, and a run of apt that holds them first is waited for.
 TMPDIR=$scratch/tmp holding_dpkg_lock reprotest --vary=-user_group,-domain_host \
   --store-dir="$output/store" -c 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage --no-sign -b' \
   "$tree" '../*.deb' -- null >"$output/reprotest.log" 2>&1 &
