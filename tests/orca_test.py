@@ -252,6 +252,10 @@ class OrcaTest(unittest.TestCase):
             self.type(text)
             words = text.split()
             word = r"\b(?:" + "|".join(words) + r")\b"
+            # A loaded Orca that is behind keeps only the newest of the caret's moves it has not
+            # read: typing's, then Home's back to the start it last read, which it takes for no
+            # move at all and leaves unsaid. A step back that it must say first puts it level.
+            self.key("Left", re.escape(text[-1]))
             self.key("Home", re.escape(text[0]))
             for keys in ["ctrl+Right", "ctrl+Left"]:
                 heard = []
