@@ -63,7 +63,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 // Qt's name for a platform or plugin, which it matches whatever the case, without the options
 // after a colon.
-QString BareName(const QString& spec) { return spec.section(':', 0, 0).trimmed().toLower(); }
+QString BareName(const QString& entry) { return entry.section(':', 0, 0).trimmed().toLower(); }
 
 // The window systems the program is made for; the others draw on a console or a framebuffer, or
 // serve the window over the network (vnc).
@@ -93,10 +93,10 @@ class DestroyWatch final : public QAbstractNativeEventFilter {
 QString WindowSystemRefusal(const WindowSystemAsked& asked) {
   // Qt tries each platform of a list separated by semicolons; the option wins over the variable.
   const QString platforms = asked.platformOption.isEmpty() ? asked.platform : asked.platformOption;
-  for (const QString& spec : platforms.split(';', Qt::SkipEmptyParts)) {
-    const QString name = BareName(spec);
+  for (const QString& entry : platforms.split(';', Qt::SkipEmptyParts)) {
+    const QString name = BareName(entry);
     if (!name.isEmpty() && !MadeFor(name)) {
-      return "it runs on X11 (xcb) or Wayland, not on Qt's \"" + spec.section(':', 0, 0) +
+      return "it runs on X11 (xcb) or Wayland, not on Qt's \"" + entry.section(':', 0, 0) +
              "\" platform";
     }
   }
@@ -104,10 +104,10 @@ QString WindowSystemRefusal(const WindowSystemAsked& asked) {
   // network: the window systems above bring their own input.
   QStringList plugins = asked.pluginOptions;
   plugins += asked.plugins.split(',', Qt::SkipEmptyParts);
-  for (const QString& spec : plugins) {
-    if (!BareName(spec).isEmpty()) {
+  for (const QString& entry : plugins) {
+    if (!BareName(entry).isEmpty()) {
       return "it takes its input from the window system, not from Qt's \"" +
-             spec.section(':', 0, 0) + "\" plugin";
+             entry.section(':', 0, 0) + "\" plugin";
     }
   }
   if (!asked.scaleFactor.isEmpty()) {
