@@ -12,12 +12,13 @@
 #     ppc64el and s390x and trixie's arm64 under qemu-user (check-release.sh; installs
 #     qemu-user-static and binfmt-support, which registers the emulators with the kernel);
 #   - reprotest (check-reproducible.sh);
-#   - the mutation runs of the core and the actions, and of the window (scripts/mutation/mutate.sh);
+#   - the mutation runs of the core and the actions, and of the window (scripts/mutation/mutate.sh),
+#     and of the faces' code in a fresh root of trixie (scripts/mutation/mutate-in-root.sh);
 #   - CI ended from outside at three of its steps, leaving nothing behind
-#     (check-ended-from-outside.sh).
+#     (check-ended-from-outside.sh), alone once the others have ended.
 #
-# N checks run side by side (4 unless given); each one's output is printed once it ends, and the
-# last lines say which passed. It takes hours on two cores; docs/testing.md gives its time.
+# N checks run side by side (4 unless given), the longest first; each one's output is printed once
+# the run ends, and the last lines say which passed. It takes hours on two cores; docs/testing.md gives its time.
 # What it found is kept in build-check-all/: each check's whole output (logs/NAME.log) and
 # summary.md, a table of every check with its result, its time, the commit it ran on and a failed
 # check's first error line, which is printed last.
@@ -46,22 +47,29 @@ stop() {
 trap stop EXIT
 trap 'echo "check-all: ended from outside"; exit 143' INT TERM
 
+# The longest first, so that the last to start are short ones and the run ends sooner: the
+# emulated architectures, the mutation runs, the newcomer's commands, then Debian's engines here.
 checks=()
-for release in bookworm trixie forky; do
-  checks+=("newcomer $release" "bash scripts/release/check-newcomer.sh $release")
-done
-for release in bookworm trixie forky; do
-  checks+=("release $release" "bash scripts/release/check-release.sh $release")
-done
-checks+=("release bookworm i386" "bash scripts/release/check-release.sh bookworm --arch i386")
+checks+=("release trixie arm64" "bash scripts/release/check-release.sh trixie --arch arm64")
 for arch in arm64 armhf ppc64el s390x; do
   checks+=("release bookworm $arch" "bash scripts/release/check-release.sh bookworm --arch $arch")
 done
-checks+=("release trixie arm64" "bash scripts/release/check-release.sh trixie --arch arm64")
-checks+=("reprotest" "bash scripts/release/check-reproducible.sh")
 # The mutation runs build in copies of the tree, one after the other.
 checks+=("mutants" "bash scripts/mutation/mutate.sh && bash scripts/mutation/mutate.sh --window")
-checks+=("CI ended from outside" "bash scripts/release/check-ended-from-outside.sh")
+for release in bookworm trixie forky; do
+  checks+=("newcomer $release" "bash scripts/release/check-newcomer.sh $release")
+done
+# The gap above a label's text is 0 rows in Debian 12's faces: Debian 13's tell its mutants apart.
+checks+=("mutants of the faces on trixie"
+  "bash scripts/mutation/mutate-in-root.sh trixie --window window/fonts.cpp")
+checks+=("release bookworm i386" "bash scripts/release/check-release.sh bookworm --arch i386")
+for release in bookworm trixie forky; do
+  checks+=("release $release" "bash scripts/release/check-release.sh $release")
+done
+checks+=("reprotest" "bash scripts/release/check-reproducible.sh")
+# Alone, once every other check has ended: it looks for mounts on this machine that were not
+# there before, and reprotest's disorderfs, or another check's, would count against it.
+last=("CI ended from outside" "bash scripts/release/check-ended-from-outside.sh")
 
 # The tools of every check first: apt takes one at a time.
 (source "$here/scripts/common.sh" &&
@@ -85,6 +93,12 @@ while [ $((i * 2)) -lt ${#checks[@]} ]; do
   i=$((i + 1))
   sleep 5
 done
+wait
+echo "[$(date -u +%T)] starting ${last[0]}, alone"
+names+=("${last[0]}")
+files+=("${last[0]// /-}")
+run_check "${files[$i]}" "${last[1]}" &
+pids+=($!)
 wait
 pids=()
 
