@@ -61,6 +61,8 @@ expect 0 '^Ends CI from outside' scripts/release/check-ended-from-outside.sh --h
 expect 2 '^usage: .*check-hardening.sh BINARY BUILD_TREE' scripts/release/check-hardening.sh
 expect 2 '^usage: .*check-all.sh' scripts/release/check-all.sh --no-such-option
 expect 0 '^[0-9]+ mutants$' scripts/mutation/mutate.sh --list measures/number_text.cpp
+expect 0 '^The mutation run in a fresh minimal root' scripts/mutation/mutate-in-root.sh --help
+expect 2 '^usage: .*mutate-in-root.sh bookworm' scripts/mutation/mutate-in-root.sh sid
 
 if [ -n "$built" ]; then
   version=$(sed -n 's/^project(bodymeasures VERSION \([0-9.]*\).*/\1/p' "$clone/CMakeLists.txt")

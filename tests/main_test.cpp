@@ -74,6 +74,31 @@ std::string ReadAll(int fd) {
   return text;
 }
 
+// A program started with its standard error into a pipe, read once it has ended (what it says is
+// small enough for the pipe to hold), and its standard output to the file named, if one is.
+struct Started {
+  pid_t pid = -1;
+  int errors = -1;  // the pipe's end to read
+};
+Started SpawnWithErrors(std::vector<std::string> argv, std::vector<std::string> env,
+                        const char* output = nullptr) {
+  int err[2];
+  if (pipe(err) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output) posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  const pid_t pid = Spawn(std::move(argv), std::move(env), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
+  if (pid < 0) {
+    close(err[0]);
+    return {};
+  }
+  return {pid, err[0]};
+}
+
 // Waits for the program with a generous limit that only guards against a hang; what it used, on
 // request.
 std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usage = nullptr) {
@@ -312,15 +337,9 @@ TEST_F(OwnX, QtsOwnOptionsOpenTheWindow) {
 // display opens, and Qt's own words for it reach the user, as what Qt says once the window is
 // open does.
 TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
-  int err[2];
-  ASSERT_EQ(pipe(err), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  program = Spawn({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})), &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(err[1]);
+  const Started started =
+      SpawnWithErrors({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
+  program = started.pid;
   ASSERT_GT(program, 0);
   ASSERT_TRUE(WindowShown()) << "no window on " << name;
   XCloseDisplay(display);
@@ -333,7 +352,7 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   ASSERT_TRUE(status) << "the program went on without its display";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 1);
-  EXPECT_NE(ReadAll(err[0]).find("The X11 connection broke"), std::string::npos);
+  EXPECT_NE(ReadAll(started.errors).find("The X11 connection broke"), std::string::npos);
 }
 
 // Another client destroys the window, as xdotool windowclose does: with nothing left to close,
@@ -358,20 +377,12 @@ TEST_F(OwnX, ScalesThatMakeTheWindowLargerThanTheScreenAreRefused) {
                                    "QT_SCALE_FACTOR=3", "QT_SCREEN_SCALE_FACTORS=100",
                                    "QT_FONT_DPI=100000"};
   for (const std::string& variable : variables) {
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    const pid_t pid = Spawn({BODY_PROGRAM},
-                            Environment(WithoutDisplays({"DISPLAY=" + name, variable})), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
-    ASSERT_GT(pid, 0);
+    const Started started = SpawnWithErrors(
+        {BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name, variable})));
+    ASSERT_GT(started.pid, 0);
     rusage usage{};
-    const std::optional<int> status = Wait(pid, 60s, &usage);
-    const std::vector<std::string> lines = Lines(ReadAll(err[0]));
+    const std::optional<int> status = Wait(started.pid, 60s, &usage);
+    const std::vector<std::string> lines = Lines(ReadAll(started.errors));
     ASSERT_TRUE(status) << variable << ": it waited on";
     ASSERT_TRUE(WIFEXITED(*status)) << variable << ": ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 1) << variable;
@@ -421,19 +432,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlacedOnScreen,
 // learns that the text was lost, as from any program.
 TEST(MainWriteErrorTest, AnAnswerThatCannotBeWrittenIsAFailure) {
   for (const char* option : {"--help", "--version"}) {
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    const pid_t pid = Spawn({BODY_PROGRAM, option}, Environment(WithoutDisplays({})), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
-    ASSERT_GT(pid, 0);
-    const std::optional<int> status = Wait(pid);
-    const std::vector<std::string> lines = Lines(ReadAll(err[0]));
+    const Started started =
+        SpawnWithErrors({BODY_PROGRAM, option}, Environment(WithoutDisplays({})), "/dev/full");
+    ASSERT_GT(started.pid, 0);
+    const std::optional<int> status = Wait(started.pid);
+    const std::vector<std::string> lines = Lines(ReadAll(started.errors));
     ASSERT_TRUE(status && WIFEXITED(*status)) << option;
     EXPECT_EQ(WEXITSTATUS(*status), 1) << option;
     ASSERT_EQ(lines.size(), 1u) << option;
