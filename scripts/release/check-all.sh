@@ -13,7 +13,8 @@
 #     qemu-user-static and binfmt-support, which registers the emulators with the kernel);
 #   - reprotest (check-reproducible.sh);
 #   - the mutation runs of the core and the actions, and of the window (scripts/mutation/mutate.sh),
-#     and of the faces' code in a fresh root of trixie (scripts/mutation/mutate-in-root.sh);
+#     and of what only Debian 13 tells apart (the faces' gap, Qt 6.8's announcements) in a fresh
+#     root of trixie (scripts/mutation/mutate-in-root.sh);
 #   - CI ended from outside at three of its steps, leaving nothing behind
 #     (check-ended-from-outside.sh), alone once the others have ended.
 #
@@ -59,9 +60,10 @@ checks+=("mutants" "bash scripts/mutation/mutate.sh && bash scripts/mutation/mut
 for release in bookworm trixie forky; do
   checks+=("newcomer $release" "bash scripts/release/check-newcomer.sh $release")
 done
-# The gap above a label's text is 0 rows in Debian 12's faces: Debian 13's tell its mutants apart.
-checks+=("mutants of the faces on trixie"
-  "bash scripts/mutation/mutate-in-root.sh trixie --window window/fonts.cpp")
+# What only Debian 13 tells apart: the gap above a label's text, 0 rows in Debian 12's faces, and
+# the announcements that only Qt 6.8 builds.
+checks+=("mutants on trixie"
+  "bash scripts/mutation/mutate-in-root.sh trixie --window window/fonts.cpp window/announcer.cpp")
 checks+=("release bookworm i386" "bash scripts/release/check-release.sh bookworm --arch i386")
 for release in bookworm trixie forky; do
   checks+=("release $release" "bash scripts/release/check-release.sh $release")
