@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QString>
 #include <QTest>
 #include <QTimer>
