@@ -28,6 +28,7 @@ readonly window_title="Body Mass Index Calculator"
 readonly window_size=422x569
 
 say() { echo "[$(date -u +%T)] $*"; }
+since() { awk -v from="${1/,/.}" -v to="${EPOCHREALTIME/,/.}" 'BEGIN { printf "%.1f s", to - from }'; }
 usage() {
   echo "usage: $0 [--run-only] bookworm|trixie|forky" >&2
   exit 2
@@ -184,8 +185,11 @@ if pid=$(program); then
   # once on two loaded cores: the first request went unanswered and the second closed it. It is
   # asked up to three times, a second request is said in the log, and a program that never ends is
   # ended, so that the steps go on.
+  # When each request went out, from the first, says whether a later one or only time ended it.
+  first_request=$EPOCHREALTIME sent=()
   for request in 1 2 3; do
     checker close >/dev/null 2>&1
+    sent+=("$(since "$first_request")")
     for _ in $(seq 100); do
       [ -e "$exchange/run-ended" ] && break 2
       sleep 0.1
@@ -195,7 +199,9 @@ if pid=$(program); then
     fail "$release run: the program did not end within 30 s of three requests to close its window"
     kill -TERM "$pid" 2>/dev/null
   elif [ "$request" -gt 1 ]; then
-    say "   WARNING: the program ended only at request $request to close its window"
+    say "   WARNING: the program ended only at request $request to close its window, seen" \
+      "$(since "$first_request") after the first was asked for (the requests were out" \
+      "$(printf '%s, ' "${sent[@]}" | sed 's/, $//') after it)"
   fi
 else
   fail "$release run: the program never started"
