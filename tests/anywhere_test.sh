@@ -32,16 +32,18 @@ cd "$elsewhere/started here" || exit 2
 failures=0
 
 # expect STATUS PATTERN COMMAND [ARGUMENT]...: the script COMMAND of the clone, started by its full
-# path, ends with STATUS and its output (both streams) has a line that matches PATTERN.
+# path (a Python one with python3), ends with STATUS and its output (both streams) has a line that
+# matches PATTERN.
 expect() {
-  local status=$1 pattern=$2 script=$3 output got=0
+  local status=$1 pattern=$2 script=$3 output got=0 interpreter=bash
   shift 3
-  output=$(bash "$clone/$script" "$@" </dev/null 2>&1) || got=$?
+  [[ $script != *.py ]] || interpreter=python3
+  output=$("$interpreter" "$clone/$script" "$@" </dev/null 2>&1) || got=$?
   if [ "$got" -eq "$status" ] && grep -qE -- "$pattern" <<<"$output"; then
     echo "pass: $script $* (status $got)"
   else
-    echo "FAIL: bash \"$clone/$script\" $*, from $PWD: status $got, not $status, or no line" \
-      "matching '$pattern' in its output:"
+    echo "FAIL: $interpreter \"$clone/$script\" $*, from $PWD: status $got, not $status, or no" \
+      "line matching '$pattern' in its output:"
     sed 's/^/    /' <<<"$output" | head -n 30
     failures=$((failures + 1))
   fi
@@ -60,7 +62,9 @@ expect 0 '^Builds the Debian package as from a fresh clone' scripts/release/buil
 expect 0 '^Ends CI from outside' scripts/release/check-ended-from-outside.sh --help
 expect 2 '^usage: .*check-hardening.sh BINARY BUILD_TREE' scripts/release/check-hardening.sh
 expect 2 '^usage: .*check-all.sh' scripts/release/check-all.sh --no-such-option
-expect 0 '^[0-9]+ mutants$' scripts/mutation/mutate.sh --list measures/number_text.cpp
+# The mutation tool itself: mutate.sh would first install what is missing of the lists run and
+# test, and a testbed that runs this suite has only what the suite needs.
+expect 0 '^[0-9]+ mutants$' scripts/mutation/mutate.py --list measures/number_text.cpp
 expect 0 '^The mutation run in a fresh minimal root' scripts/mutation/mutate-in-root.sh --help
 expect 2 '^usage: .*mutate-in-root.sh bookworm' scripts/mutation/mutate-in-root.sh sid
 
