@@ -3,9 +3,10 @@
 
 // Nothing leaves the machine: the real program, traced with strace under Xvfb while it is used
 // (a message box, a calculation, the close box), opens no socket but local ones (the display's,
-// the accessibility bus's), connects nowhere else, and opens no regular file for writing. In the
-// user's home it looks only where the manual's FILES section says, and with no XDG_RUNTIME_DIR
-// the one folder it makes is Qt's runtime folder in the temporary folder.
+// the accessibility bus's), connects nowhere else, and writes no file but fontconfig's cache. In
+// the user's home it looks only where the manual's FILES section says, and with no
+// XDG_RUNTIME_DIR the one folder it makes is Qt's runtime folder in the temporary folder, besides
+// fontconfig's cache folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -114,6 +115,29 @@ class StaysLocalTest : public ::testing::Test {
 
   std::vector<Window> Windows() { return ProgramWindows(display); }
 
+  // Fontconfig writes its cache for a font folder that has no current one of the system's: fonts
+  // the user added, or a system folder changed after its cache was made (as package installs in
+  // a fresh testbed leave /usr/share/fonts/X11/Type1). It writes the user's, or the system's when
+  // it may, as root.
+  bool InFontCache(const std::string& path) const {
+    const std::string cache = home + "/.cache/fontconfig";
+    return path == home + "/.cache" || path == cache || path.starts_with(cache + "/") ||
+           path.starts_with("/var/cache/fontconfig/");
+  }
+  // Every path a call names (a rename's or a link's two) is in fontconfig's cache.
+  bool AllInFontCache(const std::string& line) const {
+    bool any = false;
+    for (std::size_t begin = line.find('"'); begin != std::string::npos;
+         begin = line.find('"', line.find('"', begin + 1) + 1)) {
+      const std::size_t end = line.find('"', begin + 1);
+      if (end == std::string::npos || !InFontCache(line.substr(begin + 1, end - begin - 1))) {
+        return false;
+      }
+      any = true;
+    }
+    return any;
+  }
+
   bool Ended() {
     if (waitpid(pid, &status, WNOHANG) != pid) return false;
     ended = true;
@@ -149,7 +173,7 @@ std::string QuotedPath(const std::string& line) {
 }
 
 // A path opened for writing that is no regular file now (a terminal, /dev/null) is harmless;
-// one that is a regular file, or was one and is gone, is not.
+// one that is a regular file, or was one and is gone, is not, but in fontconfig's cache.
 bool IsRegularOrGone(const std::string& path) {
   struct stat info = {};
   return stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
@@ -199,7 +223,7 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
       } else if (Call(line, {"bind", "listen"})) {
         ADD_FAILURE() << "serves: " << line;
       } else if (Call(line, {"mkdir", "mkdirat"})) {
-        if (Succeeded(line)) {
+        if (Succeeded(line) && !InFontCache(QuotedPath(line))) {
           EXPECT_EQ(QuotedPath(line), temporary + "/runtime-" + User()) << line;
           ++folders;
         }
@@ -215,10 +239,10 @@ TEST_F(StaysLocalTest, OpensOnlyLocalSocketsAndWritesNoFile) {
                             line.find("O_RDWR") != std::string::npos ||
                             line.find("O_CREAT") != std::string::npos ||
                             line.find("O_TRUNC") != std::string::npos;
-        if (writes && Succeeded(line)) {
-          EXPECT_FALSE(IsRegularOrGone(QuotedPath(line))) << line;
+        if (writes && Succeeded(line) && !InFontCache(path)) {
+          EXPECT_FALSE(IsRegularOrGone(path)) << line;
         }
-      } else if (Succeeded(line)) {
+      } else if (Succeeded(line) && !AllInFontCache(line)) {
         ADD_FAILURE() << "changes the file system: " << line;
       }
     }
