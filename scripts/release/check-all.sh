@@ -104,10 +104,13 @@ pids+=($!)
 wait
 pids=()
 
-# first_error LOG: the first line of a check's output that says what went wrong, else its last.
+# first_error LOG: the first line of a check's output that says what went wrong, else its last:
+# the checks' own verdicts first ("FAIL: ...", "--- NAME: FAILED"), then any line that names an
+# error as a word (not a flag such as -Werror=format-security, which a passing check prints).
 first_error() {
   local line
-  line=$(grep -m 1 -iE '(error|fail|cannot|not found|timed? ?out)' "$1" ||
+  line=$(grep -m 1 -E '^(\[[0-9:]+\] )?(FAIL: |--- .*: FAILED)' "$1" ||
+    grep -m 1 -iE '\b(error|failed|cannot|not found|timed? ?out)\b' "$1" ||
     tail -n 1 "$1")
   # A table cell: one line, no bars, not endless.
   line=${line//|/\\|}
