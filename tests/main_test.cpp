@@ -425,6 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlacedOnScreen,
                          ::testing::Values(Placement{"Large", "1280x1024x24", 203, 83},
                                            Placement{"Usual", "1024x768x24", 203, 83},
                                            Placement{"TooShort", "640x480x24", 203, 0},
+                                           Placement{"FitsMovedUpAndLeft", "600x650x24", 178, 81},
                                            Placement{"Tiny", "320x240x24", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
