@@ -66,16 +66,21 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
              : -1;
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
+// What has come down the pipe: all of it when the pipe blocks, what it holds now when it does not.
+void ReadInto(int fd, std::string& text) {
   std::array<char, 4096> buffer;
   for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) text.append(buffer.data(), n);
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  ReadInto(fd, text);
   close(fd);
   return text;
 }
 
-// A program started with its standard error into a pipe, read once it has ended (what it says is
-// small enough for the pipe to hold), and its standard output to the file named, if one is.
+// A program started with its standard error into a pipe, which Wait reads as it runs, and its
+// standard output to the file named, if one is.
 struct Started {
   pid_t pid = -1;
   int errors = -1;  // the pipe's end to read
@@ -99,16 +104,43 @@ Started SpawnWithErrors(std::vector<std::string> argv, std::vector<std::string> 
   return {pid, err[0]};
 }
 
+// A pipe the program writes to, and what has come down it.
+struct Reading {
+  int fd;
+  std::string* text;
+};
+
 // Waits for the program with a generous limit that only guards against a hang; what it used, on
-// request.
-std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usage = nullptr) {
+// request. Meanwhile it reads the pipes given, each to the end once the program has ended (or to
+// what it holds, when something the program started still has it open): a report longer than a
+// pipe holds, such as a sanitizer's at exit, can then never keep the program from ending.
+std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usage = nullptr,
+                        const std::vector<Reading>& pipes = {}) {
+  for (const Reading& reading : pipes) fcntl(reading.fd, F_SETFL, O_NONBLOCK);
+  const auto take = [&] {
+    for (const Reading& reading : pipes) ReadInto(reading.fd, *reading.text);
+  };
   int status = 0;
-  if (!WaitFor([&] { return wait4(pid, &status, WNOHANG, usage) == pid; }, limit)) {
+  const bool ended = WaitFor(
+      [&] {
+        take();
+        return wait4(pid, &status, WNOHANG, usage) == pid;
+      },
+      limit);
+  if (!ended) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return std::nullopt;
   }
+  take();
+  for (const Reading& reading : pipes) close(reading.fd);
+  if (!ended) return std::nullopt;
   return status;
+}
+
+// Waits for a program started with SpawnWithErrors, and keeps what it said.
+std::optional<int> Wait(const Started& started, std::string& errors,
+                        std::chrono::seconds limit = 60s, rusage* usage = nullptr) {
+  return Wait(started.pid, limit, usage, {{started.errors, &errors}});
 }
 
 Outcome RunProgram(std::vector<std::string> arguments, const std::vector<std::string>& changes) {
@@ -126,9 +158,9 @@ Outcome RunProgram(std::vector<std::string> arguments, const std::vector<std::st
   close(out[1]);
   close(err[1]);
   if (pid < 0) return {};
-  // Small outputs: the pipes hold them until the program ends.
-  const std::optional<int> status = Wait(pid);
-  Outcome outcome{std::nullopt, 0, ReadAll(out[0]), ReadAll(err[0])};
+  Outcome outcome;
+  const std::optional<int> status =
+      Wait(pid, 60s, nullptr, {{out[0], &outcome.out}, {err[0], &outcome.err}});
   if (!status) {
     outcome.signal = SIGKILL;
   } else if (WIFEXITED(*status)) {
@@ -347,12 +379,13 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   kill(server, SIGKILL);
   waitpid(server, nullptr, 0);
   server = -1;
-  const std::optional<int> status = Wait(program);
+  std::string errors;
+  const std::optional<int> status = Wait(started, errors);
   program = -1;
-  ASSERT_TRUE(status) << "the program went on without its display";
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
-  EXPECT_NE(ReadAll(started.errors).find("The X11 connection broke"), std::string::npos);
+  ASSERT_TRUE(status) << "the program went on without its display, having said:\n" << errors;
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << ":\n" << errors;
+  EXPECT_EQ(WEXITSTATUS(*status), 1) << errors;
+  EXPECT_NE(errors.find("The X11 connection broke"), std::string::npos) << errors;
 }
 
 // Another client destroys the window, as xdotool windowclose does: with nothing left to close,
@@ -381,8 +414,9 @@ TEST_F(OwnX, ScalesThatMakeTheWindowLargerThanTheScreenAreRefused) {
         {BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name, variable})));
     ASSERT_GT(started.pid, 0);
     rusage usage{};
-    const std::optional<int> status = Wait(started.pid, 60s, &usage);
-    const std::vector<std::string> lines = Lines(ReadAll(started.errors));
+    std::string errors;
+    const std::optional<int> status = Wait(started, errors, 60s, &usage);
+    const std::vector<std::string> lines = Lines(errors);
     ASSERT_TRUE(status) << variable << ": it waited on";
     ASSERT_TRUE(WIFEXITED(*status)) << variable << ": ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 1) << variable;
@@ -436,8 +470,9 @@ TEST(MainWriteErrorTest, AnAnswerThatCannotBeWrittenIsAFailure) {
     const Started started =
         SpawnWithErrors({BODY_PROGRAM, option}, Environment(WithoutDisplays({})), "/dev/full");
     ASSERT_GT(started.pid, 0);
-    const std::optional<int> status = Wait(started.pid);
-    const std::vector<std::string> lines = Lines(ReadAll(started.errors));
+    std::string errors;
+    const std::optional<int> status = Wait(started, errors);
+    const std::vector<std::string> lines = Lines(errors);
     ASSERT_TRUE(status && WIFEXITED(*status)) << option;
     EXPECT_EQ(WEXITSTATUS(*status), 1) << option;
     ASSERT_EQ(lines.size(), 1u) << option;
