@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,12 +112,33 @@ struct Reading {
   std::string* text;
 };
 
-// Waits for the program with a generous limit that only guards against a hang; what it used, on
-// request. Meanwhile it reads the pipes given, each to the end once the program has ended (or to
-// what it holds, when something the program started still has it open): a report longer than a
-// pipe holds, such as a sanitizer's at exit, can then never keep the program from ending.
+// Where each thread of a process is: its name, what it waits in, and the number of the system call
+// it is in (the first number of /proc's syscall: 1 is a write, 7 a poll, 202 a futex on x86-64).
+std::string Threads(pid_t pid) {
+  std::string text;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  std::error_code gone;  // it may end meanwhile
+  for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+    const auto first = [&](const char* file) {
+      std::ifstream in(task.path() / file);
+      std::string line;
+      std::getline(in, line);
+      return line;
+    };
+    const std::string call = first("syscall");
+    text += first("comm") + ": in " + first("wchan") + ", system call " +
+            call.substr(0, call.find(' ')) + "\n";
+  }
+  return text;
+}
+
+// Waits for the program with a generous limit that only guards against a hang; what it used, and
+// where its threads were when it hung, on request. Meanwhile it reads the pipes given, each to the
+// end once the program has ended (or to what it holds, when something the program started still has
+// it open): a report longer than a pipe holds, such as a sanitizer's at exit, can then never keep
+// the program from ending.
 std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usage = nullptr,
-                        const std::vector<Reading>& pipes = {}) {
+                        const std::vector<Reading>& pipes = {}, std::string* threads = nullptr) {
   for (const Reading& reading : pipes) fcntl(reading.fd, F_SETFL, O_NONBLOCK);
   const auto take = [&] {
     for (const Reading& reading : pipes) ReadInto(reading.fd, *reading.text);
@@ -128,6 +151,7 @@ std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usa
       },
       limit);
   if (!ended) {
+    if (threads) *threads = Threads(pid);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
@@ -139,8 +163,9 @@ std::optional<int> Wait(pid_t pid, std::chrono::seconds limit = 60s, rusage* usa
 
 // Waits for a program started with SpawnWithErrors, and keeps what it said.
 std::optional<int> Wait(const Started& started, std::string& errors,
-                        std::chrono::seconds limit = 60s, rusage* usage = nullptr) {
-  return Wait(started.pid, limit, usage, {{started.errors, &errors}});
+                        std::chrono::seconds limit = 60s, rusage* usage = nullptr,
+                        std::string* threads = nullptr) {
+  return Wait(started.pid, limit, usage, {{started.errors, &errors}}, threads);
 }
 
 Outcome RunProgram(std::vector<std::string> arguments, const std::vector<std::string>& changes) {
@@ -379,10 +404,12 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   kill(server, SIGKILL);
   waitpid(server, nullptr, 0);
   server = -1;
-  std::string errors;
-  const std::optional<int> status = Wait(started, errors);
+  std::string errors, threads;
+  const std::optional<int> status = Wait(started, errors, 60s, nullptr, &threads);
   program = -1;
-  ASSERT_TRUE(status) << "the program went on without its display, having said:\n" << errors;
+  ASSERT_TRUE(status) << "the program went on without its display, its threads\n"
+                      << threads << "having said:\n"
+                      << errors;
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << ":\n" << errors;
   EXPECT_EQ(WEXITSTATUS(*status), 1) << errors;
   EXPECT_NE(errors.find("The X11 connection broke"), std::string::npos) << errors;
