@@ -18,6 +18,10 @@
 #
 #   scripts/release/check-ended-from-outside.sh [SECONDS...]
 #
+# The run is held to two cores (the first two this command may use), as a CI machine may have, so
+# that each delay falls in the step it names however many cores this machine has; a run that ended
+# by itself before its delay proves nothing, and fails the check.
+#
 # It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs, and alone: a
 # mount that another run makes meanwhile would count against this one. It takes the delays' sum
 # and up to three minutes more for each.
@@ -33,6 +37,10 @@ delays=("$@")
 [ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
 failures=0
 
+# The first two cores of those this command may use ("0-3,8" gives "0,1").
+two_cores=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+  while IFS=- read -r first last; do seq "$first" "${last:-$first}"; done | head -n 2 | paste -sd ,)
+
 groups=/sys/fs/cgroup/pids
 [ -w "$groups" ] || {
   echo "check-ended-from-outside: needs root and the pids control group" >&2
@@ -46,7 +54,8 @@ for delay in "${delays[@]}"; do
   mounts_before=$(sort /proc/self/mountinfo | cut -d ' ' -f 5-)
   namespaces_before=$(lsns -n -r -o NS | sort -u)
   (echo "$BASHPID" >"$group/cgroup.procs" && cd "$clone" &&
-    exec env -u DISPLAY CI=true setsid bash .ci/run) </dev/null >"$clone.log" 2>&1 &
+    exec env -u DISPLAY CI=true setsid taskset -c "$two_cores" bash .ci/run) </dev/null \
+    >"$clone.log" 2>&1 &
   runner=$!
   sleep 1
   session=$(ps -o sid= -p "$runner" | tr -d ' ')
@@ -81,7 +90,10 @@ for delay in "${delays[@]}"; do
     kill -KILL $left 2>/dev/null
   fi
   wait "$runner" 2>/dev/null
-  grep -q 'ended from outside' "$clone.log" || echo "  (the run did not say it was ended)"
+  if ! grep -q 'ended from outside' "$clone.log"; then
+    failures=$((failures + 1))
+    echo "FAIL: the run ended by itself before $delay s, so nothing was ended (its output: $clone.log)"
+  fi
   rmdir "$group" 2>/dev/null
   rm -rf "$clone"
 done
