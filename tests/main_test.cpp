@@ -413,6 +413,8 @@ TEST_F(OwnX, TheProgramEndsWhenItsDisplayGoesAway) {
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << ":\n" << errors;
   EXPECT_EQ(WEXITSTATUS(*status), 1) << errors;
   EXPECT_NE(errors.find("The X11 connection broke"), std::string::npos) << errors;
+  // A sanitizer's report at that exit would end it with status 1 too.
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
 }
 
 // Another client destroys the window, as xdotool windowclose does: with nothing left to close,
