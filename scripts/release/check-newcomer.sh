@@ -144,6 +144,24 @@ program() {
   done
   return 1
 }
+# process_state PID: how the process stands, as /proc shows it.
+process_state() {
+  local state
+  state=$(awk '$1 == "State:" { print $2, $3 }' "/proc/$1/status" 2>/dev/null) &&
+    echo "the program ${state:-gone}" || echo "the program gone"
+}
+# threads PID: each thread of the process, where it waits and how much of the cores it had.
+threads() {
+  local task stat fields
+  for task in "/proc/$1"/task/*; do
+    stat=$(cat "$task/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    read -r -a fields <<<"$stat"
+    say "   thread $(cat "$task/comm" 2>/dev/null): state ${fields[0]}, waiting in" \
+      "$(cat "$task/wchan" 2>/dev/null || echo '?'), system call $(cut -d' ' -f1 \
+      "$task/syscall" 2>/dev/null || echo '?'), $((fields[11] + fields[12])) ticks of the cores"
+  done
+}
 window_pid() { awk '$1 == "NSpid:" { print $NF }' "/proc/$1/status"; }
 checker() {
   /usr/bin/python3 "$root/tests/drivers/check_window.py" --display "$display" --pid "$pid" \
@@ -182,26 +200,31 @@ if pid=$(program); then
     fail "$release run: the window \"$window_title\" did not map and draw"
   fi
   # As its close box does; the run command must then end with status 0 (the steps check it). Seen
-  # once on two loaded cores: the first request went unanswered and the second closed it. It is
-  # asked up to three times, a second request is said in the log, and a program that never ends is
-  # ended, so that the steps go on.
-  # When each request went out, from the first, says whether a later one or only time ended it.
-  first_request=$EPOCHREALTIME sent=()
+  # on two loaded cores: the first request went unanswered and the second closed it, and once none
+  # of three within 30 s. It is asked up to three times, 10 s apart, and given a minute after the
+  # third; what each request found and how the program stood is said when one request was not
+  # enough, and a program that never ends is shown thread by thread and ended, so that the steps
+  # go on. A window still mapped at a later request means the request went unanswered; none mapped,
+  # that the window closed and the process stayed.
+  first_request=$EPOCHREALTIME requests=()
   for request in 1 2 3; do
-    checker close >/dev/null 2>&1
-    sent+=("$(since "$first_request")")
-    for _ in $(seq 100); do
+    asked=$(checker close 2>&1) || true
+    requests+=("request $request at $(since "$first_request"): ${asked//$'\n'/ }; $(process_state "$pid")")
+    for _ in $(seq $((request < 3 ? 100 : 600))); do
       [ -e "$exchange/run-ended" ] && break 2
       sleep 0.1
     done
   done
   if [ ! -e "$exchange/run-ended" ]; then
-    fail "$release run: the program did not end within 30 s of three requests to close its window"
+    fail "$release run: the program did not end within $(since "$first_request") of three" \
+      "requests to close its window"
+    printf '   %s\n' "${requests[@]}"
+    threads "$pid"
     kill -TERM "$pid" 2>/dev/null
   elif [ "$request" -gt 1 ]; then
     say "   WARNING: the program ended only at request $request to close its window, seen" \
-      "$(since "$first_request") after the first was asked for (the requests were out" \
-      "$(printf '%s, ' "${sent[@]}" | sed 's/, $//') after it)"
+      "$(since "$first_request") after the first was asked for"
+    printf '   %s\n' "${requests[@]}"
   fi
 else
   fail "$release run: the program never started"

@@ -12,7 +12,8 @@ gives more. It prints one line per finding and exits 0 when the window passed, 1
 `display-bmi` types a weight and a height into their boxes and clicks Display BMI, as a user does,
 with the keyboard and the pointer of the XTest extension; the controls are found, and the index is
 read, through the accessibility bus (the program must have joined it). `close` asks the window to
-close, as the close box does. `screenshot` writes the window's client area to a PNG file.
+close, as the close box does, and says which windows it asked (it fails when none is mapped).
+`screenshot` writes the window's client area to a PNG file.
 """
 
 import argparse
@@ -195,12 +196,17 @@ def display_bmi(dpy, pid, timeout):
 def close(dpy, pid):
     protocols = dpy.intern_atom("WM_PROTOCOLS")
     delete = dpy.intern_atom("WM_DELETE_WINDOW")
-    for window in program_windows(dpy, pid):
+    windows = program_windows(dpy, pid)
+    for window in windows:
         message = event.ClientMessage(
             window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
         )
         window.send_event(message)
     dpy.flush()
+    if not windows:
+        print("the program has no mapped window to close")
+        return 1
+    print("asked " + ", ".join(f"0x{window.id:x}" for window in windows) + " to close")
     return 0
 
 
