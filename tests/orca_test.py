@@ -20,6 +20,9 @@ import tempfile
 import time
 import unittest
 
+from Xlib import X
+from Xlib import display as xdisplay
+
 PROGRAM = None
 QT_VERSION = None
 TITLE = "Body Mass Index Calculator"
@@ -29,6 +32,9 @@ START_LIMIT = 90
 STEP_LIMIT = 30
 # Orca has finished a step once nothing more was said for this long.
 QUIET = 1.0
+# How long a key is held for Orca's echo of its press at the most; a person's press is heard
+# before what its release does.
+ECHO_LIMIT = 10
 
 # Words that differ between Orca 43 and 48, as patterns: "push button" or "button"; the group's
 # role, after which Orca 48 names the radio buttons' group once more.
@@ -160,6 +166,20 @@ class OrcaTest(unittest.TestCase):
     def key(self, name, until):
         return self.step(["key", name], until)
 
+    def press(self, name, echo, until):
+        """Presses the key, and releases it once Orca has echoed the press (or the echo's limit
+        has passed); returns what Orca said from the release on. A button acts on the release:
+        pressed and released at once, the press's echo reached a loaded Orca after the message
+        box the release had opened, and cut the box's text short ("alert ... space OK button").
+        The key does not repeat while it is held, as a person's short press does not."""
+        display = xdisplay.Display()
+        display.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        display.close()
+        before = len(self.said())
+        subprocess.run(["xdotool", "keydown", name], env=self.env, check=True)
+        self.wait_for(lambda: re.search(echo, self.said()[before:]), ECHO_LIMIT)
+        return self.step(["keyup", name], until)
+
     def type(self, text):
         # Orca echoes each character; the last one ends the step.
         self.step(["type", text], re.escape(text[-1]) + r"\W*$")
@@ -272,14 +292,13 @@ class OrcaTest(unittest.TestCase):
     def test_a_message_is_read_as_an_alert_with_its_text_and_its_button(self):
         for name in ["Your height", "Body Mass Index for you", "Display BMI"]:
             self.key("Tab", name)
-        spoken = self.key("space", "OK")
+        spoken = self.press("space", r"\bspace\b", "OK")
         words = ("alert", TITLE, "Please insert your weight", "OK", BUTTON)
         if not re.search(phrase(*words), spoken) and re.search(r"\bspace\b", spoken):
-            # Orca 48 on two loaded cores: the echo of the key, which reached it after the box had
-            # opened, cut the box's text short ("alert ... space OK button"). Once more; this can
+            # The echo came after the box all the same, later than its limit. Once more; this can
             # go when Orca's late key echo no longer interrupts an alert.
             self.key("Return", "Display BMI")
-            spoken = self.key("space", "OK")
+            spoken = self.press("space", r"\bspace\b", "OK")
         self.assert_said(spoken, *words)
         self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
 

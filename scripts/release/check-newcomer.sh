@@ -144,22 +144,30 @@ program() {
   done
   return 1
 }
-# process_state PID: how the process stands, as /proc shows it.
-process_state() {
-  local state
-  state=$(awk '$1 == "State:" { print $2, $3 }' "/proc/$1/status" 2>/dev/null) &&
-    echo "the program ${state:-gone}" || echo "the program gone"
+# thread TASK: one thread of a process, where it waits and how much of the cores it has had.
+thread() {
+  local stat fields
+  stat=$(cat "$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  read -r -a fields <<<"$stat"
+  echo "$(cat "$1/comm" 2>/dev/null): state ${fields[0]}, waiting in" \
+    "$(cat "$1/wchan" 2>/dev/null || echo '?'), system call $(cut -d' ' -f1 \
+    "$1/syscall" 2>/dev/null || echo '?'), $((fields[11] + fields[12])) ticks of the cores"
 }
-# threads PID: each thread of the process, where it waits and how much of the cores it had.
-threads() {
-  local task stat fields
+# process_state PID: how the process stands, thread by thread, on one line.
+process_state() {
+  local task line lines=()
   for task in "/proc/$1"/task/*; do
-    stat=$(cat "$task/stat" 2>/dev/null) || continue
-    stat=${stat##*) }
-    read -r -a fields <<<"$stat"
-    say "   thread $(cat "$task/comm" 2>/dev/null): state ${fields[0]}, waiting in" \
-      "$(cat "$task/wchan" 2>/dev/null || echo '?'), system call $(cut -d' ' -f1 \
-      "$task/syscall" 2>/dev/null || echo '?'), $((fields[11] + fields[12])) ticks of the cores"
+    line=$(thread "$task") && lines+=("$line")
+  done
+  [ ${#lines[@]} -gt 0 ] && echo "the program's threads: $(printf '%s; ' "${lines[@]}" |
+    sed 's/; $//')" || echo "the program gone"
+}
+# threads PID: each thread of the process.
+threads() {
+  local task
+  for task in "/proc/$1"/task/*; do
+    say "   thread $(thread "$task")"
   done
 }
 window_pid() { awk '$1 == "NSpid:" { print $NF }' "/proc/$1/status"; }
