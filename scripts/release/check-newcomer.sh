@@ -217,7 +217,8 @@ if pid=$(program); then
   first_request=$EPOCHREALTIME requests=()
   for request in 1 2 3; do
     asked=$(checker close 2>&1) || true
-    requests+=("request $request at $(since "$first_request"): ${asked//$'\n'/ }; $(process_state "$pid")")
+    asked="request $request at $(since "$first_request"): ${asked//$'\n'/ }"
+    requests+=("$asked; $(process_state "$pid")")
     for _ in $(seq $((request < 3 ? 100 : 600))); do
       [ -e "$exchange/run-ended" ] && break 2
       sleep 0.1
