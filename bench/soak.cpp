@@ -42,7 +42,7 @@ long OpenFiles() {
 }
 
 // Answers every message box as soon as it shows, with its one button, as a user would. A check
-// every few milliseconds (tests/message_boxes.h) would make the waiting most of the run.
+// every few milliseconds (tests/window/message_boxes.h) would make the waiting most of the run.
 class MessageAnswerer : public QObject {
  public:
   int answered = 0;

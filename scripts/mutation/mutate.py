@@ -69,7 +69,7 @@ class TestProgram:
 PROGRAM = "window/bodymeasures"
 # The labels that tests/CMakeLists.txt gives the tests this tool runs: every mutant's, and those it
 # adds for the window's.
-CORE_LABEL, WINDOW_LABEL = "mutation-core", "mutation-window"
+CORE_LABEL, WINDOW_LABELS = "core", {"window", "mutation-window"}
 
 
 def ctest_tests(build, window):
@@ -82,7 +82,7 @@ def ctest_tests(build, window):
     """
     listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, check=True,
                              capture_output=True, text=True).stdout
-    wanted = {CORE_LABEL, WINDOW_LABEL} if window else {CORE_LABEL}
+    wanted = {CORE_LABEL, *WINDOW_LABELS} if window else {CORE_LABEL}
     groups = {}
     for test in json.loads(listing)["tests"]:
         properties = {p["name"]: p["value"] for p in test.get("properties", [])}

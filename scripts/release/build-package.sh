@@ -65,7 +65,7 @@ expected=$( (listing "$scratch/installed" | sed 's|^\./usr/share/man/.*|&.gz|'
 man_page=$scratch/unpacked/usr/share/man/man1/bodymeasures.1.gz
 if [ ! -f "$man_page" ]; then
   fail "the package has no manual page bodymeasures(1)"
-elif ! report=$(bash "$root/tests/man_page_test.sh" "$man_page"); then
+elif ! report=$(bash "$root/tests/package/man_page_test.sh" "$man_page"); then
   fail "the packaged manual page: $report"
 fi
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/message_boxes.h"
+#include "tests/window/message_boxes.h"
 #include "window/frm_main.h"
 
 namespace bodymeasures {

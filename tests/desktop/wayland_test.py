@@ -25,8 +25,8 @@ import unittest
 
 import pyatspi
 
-# The drivers beside the tests, wherever the tree is (CTest, a testbed, a mutation run's copy).
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "drivers"))
+# The drivers in tests/drivers, wherever the tree is (CTest, a testbed, a mutation run's copy).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "drivers"))
 sys.dont_write_bytecode = True
 import atspi  # noqa: E402
 from atspi import wait_for  # noqa: E402

@@ -6,12 +6,11 @@
 # path holding a space: each must find its own files from where it lives, not from the folder it was
 # started in (cmake and ctest read the presets from their current folder).
 #
-#   tests/anywhere_test.sh CLONE            the quick path of each command that needs nothing built:
-#                                           --help, a usage error, the mutants of one source
-#   tests/anywhere_test.sh --built CLONE    also those that need the test command's builds: the
-#                                           run command's --version (it builds the program alone
-#                                           first when that build is missing) and one second of
-#                                           each fuzz target
+#   anywhere_test.sh CLONE          the quick path of each command that needs nothing built:
+#                                   --help, a usage error, the mutants of one source
+#   anywhere_test.sh --built CLONE  also those that need the test command's builds: the run
+#                                   command's --version (it builds the program alone first when
+#                                   that build is missing) and one second of each fuzz target
 #
 # For the quick paths, a clone whose path has no space is reached through a link whose path has
 # one; the builds are not, as cmake would keep the link's path in them for good.

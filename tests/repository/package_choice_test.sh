@@ -8,7 +8,7 @@
 # one it lacks.
 # Usage: package_choice_test.sh
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 fake=$(mktemp -d)
 trap 'rm -rf "$fake"' EXIT
 cat >"$fake/apt-cache" <<'FAKE'

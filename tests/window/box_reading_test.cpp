@@ -13,7 +13,7 @@
 #include <span>
 #include <utility>
 
-#include "tests/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 namespace bodymeasures {
 namespace {

@@ -23,8 +23,8 @@
 #include <ostream>
 #include <utility>
 
-#include "tests/layout_reference.h"
-#include "tests/window_fixture.h"
+#include "tests/window/layout_reference.h"
+#include "tests/window/window_fixture.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 

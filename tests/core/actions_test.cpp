@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "measures/body_measures.h"
-#include "tests/fake_surface.h"
+#include "tests/core/fake_surface.h"
 
 namespace bodymeasures {
 namespace {

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tests/layout_reference.h"
-#include "tests/window_fixture.h"
+#include "tests/window/layout_reference.h"
+#include "tests/window/window_fixture.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "measures/number_text.h"
-#include "tests/window_fixture.h"
+#include "tests/window/window_fixture.h"
 
 namespace bodymeasures {
 namespace {

@@ -3,13 +3,13 @@
 
 // What the tests that run the real program under Xvfb share: waiting with a limit, finding the
 // program's window on the X server, and clicking, typing and closing it as a user would, at the
-// places of tests/layout_reference.h (so a test that includes it links Qt's core for QRect).
+// places of tests/window/layout_reference.h (so a test that includes it links Qt's core for QRect).
 // Xlib's macros (None, Status, Bool) clash with names in other headers: include this one last.
 #pragma once
 
 #include <string_view>
 
-#include "tests/layout_reference.h"
+#include "tests/window/layout_reference.h"
 
 // After every Qt header, which Xlib's macros would break.
 #include <X11/Xlib.h>

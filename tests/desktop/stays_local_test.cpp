@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/x_session.h"
+#include "tests/window/x_session.h"
 
 extern char** environ;
 
