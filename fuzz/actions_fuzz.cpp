@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "measures/number_text.h"
-#include "tests/fake_surface.h"
+#include "tests/core/fake_surface.h"
 #include "window/actions.h"
 
 using namespace bodymeasures;

@@ -4,8 +4,8 @@
 
 # Builds the fuzz targets with clang (the "fuzz" preset) and runs them from the seed corpus in
 # fuzz/corpus with a fixed seed; any finding makes the script fail.
-#   fuzz/run.sh --seconds 20   each target in turn for 20 s, from the seeds alone (the test
-#                              command runs this)
+#   fuzz/run.sh --seconds 20   all targets side by side for 20 s each, from the seeds alone (the
+#                              test command runs this)
 #   fuzz/run.sh [--runs N]     all targets side by side for N executions each (10 million by
 #                              default), going on from the inputs earlier long runs kept
 #   fuzz/run.sh --coverage     the share of the code under test that the seeds and the kept
@@ -71,13 +71,9 @@ run_target() {
 }
 
 status=0
-if [ "$mode" = seconds ]; then
-  for name in "${targets[@]}"; do run_target "$name" || status=1; done
-else
-  pids=()
-  for name in "${targets[@]}"; do run_target "$name" & pids+=($!); done
-  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-fi
+pids=()
+for name in "${targets[@]}"; do run_target "$name" & pids+=($!); done
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
 for name in "${targets[@]}"; do
   log="$runs/$name.log"

@@ -3,17 +3,73 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Sets up a fresh Debian machine for development (scripts/packages/run.txt and test.txt), builds
-# everything and runs the whole test suite, the test in a real X window (under Xvfb) included.
+# everything and runs the whole test suite, the test in a real X window (under Xvfb) included: the
+# default build's every test; the same suite built with the address and undefined-behaviour
+# sanitizers, all but the screen reader's tests, whose subject is what Orca says; a short run of
+# every fuzz target from its seeds; and the Debian package, built as from a fresh clone and checked
+# with lintian (it stays in build-package/; scripts/release/check-release.sh proves it on each
+# Debian release, installed).
+#
+# After the packages, the four run side by side, each in the order of its steps: the builds behind
+# the tests (nice), so that the tests, which wait on windows and on Orca, are never starved. Each
+# step prints one line with its time, and a test step its suite's closing lines; a step that fails
+# prints its whole output. Every step's output stays in build-steps/.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 help_option "$@"
-install_missing_packages run test
-configure_and_build default
-run_tests default
-# The same suite again, built with the address and undefined-behaviour sanitizers.
-configure_and_build sanitize
-run_tests sanitize
-# A short run of every fuzz target from its seeds, with a fixed seed.
-bash "$root/fuzz/run.sh" --seconds 20
-# The Debian package, built as from a fresh clone and checked with lintian; it stays in
-# build-package/. scripts/release/check-release.sh proves it on each Debian release, installed.
-bash "$root/scripts/release/build-package.sh"
+source "$root/scripts/processes.sh"
+began=$EPOCHSECONDS
+logs=$root/build-steps
+rm -rf "$logs"
+mkdir -p "$logs"
+lanes=()
+trap 'trap - INT TERM; end_processes "${lanes[@]}"; exit 143' INT TERM
+
+# step NAME COMMAND [ARGUMENT]...: runs COMMAND, its output in build-steps/NAME.log, and says how it
+# went. One step's lines are printed together, never among another's.
+step() {
+  local name=$1 started=$EPOCHSECONDS status=0 log
+  shift
+  log=$logs/${name// /-}.log
+  "$@" >"$log" 2>&1 </dev/null || status=$?
+  {
+    flock 9
+    if [ "$status" -eq 0 ]; then
+      printf 'test.sh: %-16s passed in %4d s (%d s in)\n' "$name" $((EPOCHSECONDS - started)) \
+        $((EPOCHSECONDS - began))
+      sed -n '/^[0-9]*% tests passed/,$ { /^$/d; s/^/    /; p }' "$log"
+    else
+      cat "$log"
+      printf 'test.sh: %-16s FAILED (status %d) in %d s; its output is above and in %s\n' "$name" \
+        "$status" $((EPOCHSECONDS - started)) "$log"
+    fi
+  } 9>>"$logs/.lock"
+  return "$status"
+}
+
+# niced FUNCTION [ARGUMENT]...: a function of common.sh, behind everything else for the cores.
+niced() { nice -n 10 bash -c 'source "$1" && shift && "$@"' _ "$root/scripts/common.sh" "$@"; }
+
+# lane COMMAND...: runs in the background; the lanes' statuses are waited for at the end.
+lane() {
+  "$@" &
+  lanes+=($!)
+}
+
+step packages install_missing_packages run test
+lane eval 'step "default build" configure_and_build default && step "default suite" run_tests default'
+lane eval 'step "sanitize build" niced configure_and_build sanitize &&
+  step "sanitize suite" run_tests sanitize'
+lane step fuzz nice -n 10 bash "$root/fuzz/run.sh" --seconds 20
+# The package's own build-time tests are the default suite's core, window and package tests, run
+# above on the same machine; Debian's engines run them in the package build on every release.
+lane step package env DEB_BUILD_OPTIONS=nocheck nice -n 10 bash "$root/scripts/release/build-package.sh"
+
+failed=0
+for pid in "${lanes[@]}"; do wait "$pid" || failed=1; done
+lanes=()
+if [ "$failed" -eq 0 ]; then
+  echo "test.sh: every step passed in $((EPOCHSECONDS - began)) s"
+else
+  echo "test.sh: a step failed, after $((EPOCHSECONDS - began)) s" >&2
+  exit 1
+fi
