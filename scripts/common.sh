@@ -21,7 +21,7 @@ help_option() {
 # alternatives, "a | b": the first that is installed, or else the first that this release's archive
 # has (one name may exist on one Debian release and not another).
 install_missing_packages() {
-  local line wanted=() missing=() alternatives=() list
+  local line wanted=() missing=() alternatives=() list name names package
   [ $# -gt 0 ] || { echo "install_missing_packages: which lists?" >&2; return 2; }
   for list in "$@"; do
     mapfile -t -O ${#wanted[@]} wanted < <(package_list "$list")
@@ -35,7 +35,7 @@ install_missing_packages() {
   done
   for line in "${alternatives[@]}"; do
     read -ra names <<<"${line//|/ }"
-    local package=
+    package=
     for name in "${names[@]}"; do is_installed "$name" && package=$name && break; done
     [ -n "$package" ] || missing+=("$line")
   done

@@ -36,11 +36,18 @@ step() {
     if [ "$status" -eq 0 ]; then
       printf 'test.sh: %-16s passed in %4d s (%d s in)\n' "$name" $((EPOCHSECONDS - started)) \
         $((EPOCHSECONDS - began))
-      sed -n '/^[0-9]*% tests passed/,$ { /^$/d; s/^/    /; p }' "$log"
-    else
-      cat "$log"
-      printf 'test.sh: %-16s FAILED (status %d) in %d s; its output is above and in %s\n' "$name" \
+      sed -n '/^[0-9]*% tests passed/,$ { /^$/d; p }' "$log"
+    elif grep -q '^[0-9]*% tests passed' "$log"; then
+      # A suite: each failing test's output, then the closing lines.
+      awk '/\*\*\*|^The following tests/ { show = 1 }
+        /^ *(Start +[0-9]+:|[0-9]+\/[0-9]+ Test +#)/ && !/\*\*\*/ { show = 0 }
+        /^[0-9]*% tests passed/ { show = 1 } show' "$log"
+      printf 'test.sh: %-16s FAILED (status %d) in %d s; its output is in %s\n' "$name" \
         "$status" $((EPOCHSECONDS - started)) "$log"
+    else
+      tail -n 80 "$log"
+      printf 'test.sh: %-16s FAILED (status %d) in %d s; the end of its output is above, all of it in %s\n' \
+        "$name" "$status" $((EPOCHSECONDS - started)) "$log"
     fi
   } 9>>"$logs/.lock"
   return "$status"
