@@ -2,34 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The round trip of a double through its display form, against an oracle that shares no code
-// with the core: to_chars in scientific form with 14 fraction digits (15 significant), read back
-// with from_chars. Input: 8 bytes of a double, then the decimal separator, NUL, group separator.
-#include <charconv>
+// with the core (tests/core/round_trip_oracle.h). Input: 8 bytes of a double, then the decimal
+// separator, NUL, group separator.
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "fuzz/fuzz_support.h"
 #include "measures/number_text.h"
+#include "tests/core/round_trip_oracle.h"
 
 using namespace bodymeasures;
-
-namespace {
-
-// Nothing when the 15-digit form lies beyond the largest double.
-std::optional<double> Oracle(double x) {
-  char buffer[64];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
-  double value = 0;
-  const auto read = std::from_chars(buffer, written.ptr, value);
-  if (read.ec == std::errc::result_out_of_range) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   double x = 0;

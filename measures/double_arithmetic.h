@@ -15,6 +15,9 @@
 #include <charconv>
 #include <functional>
 
+// The x87 branch can go once the package is built for no i386 whose compiler leaves doubles to
+// the x87 unit: Debian 12's i386 is built for the i686 without SSE2. On the oldest release built
+// for, `g++ -dM -E -x c++ /dev/null | grep __SSE2_MATH__` in its i386 root says when.
 #if (defined(__i386__) || defined(__x86_64__)) && !defined(__SSE2_MATH__)
 #define BODYMEASURES_X87_DOUBLES 1
 #include <fpu_control.h>

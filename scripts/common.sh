@@ -121,11 +121,17 @@ configure_and_build() {
 # run_tests PRESET [CTEST OPTION]...: the suite of that preset's build.
 run_tests() { (cd "$root" && ctest --preset "$@"); }
 
-# copy_source_tree DEST: makes DEST and puts in it the working tree's contents of every file git
-# tracks, as a source package takes them; one deleted and not yet committed is left out.
-copy_source_tree() {
-  mkdir "$1"
+# tracked_tree_in_scratch: sets version (debian/changelog's), scratch (a folder of its own, removed
+# when the script exits) and tree ($scratch/bodymeasures-$version, the folder name dpkg-source
+# asks for), and puts in tree the working tree's contents of every file git tracks, as a source
+# package takes them; one deleted and not yet committed is left out.
+tracked_tree_in_scratch() {
+  version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  tree=$scratch/bodymeasures-$version
+  mkdir "$tree"
   git -C "$root" ls-files -z |
     tar -C "$root" --null --files-from=- --ignore-failed-read --create --file=- |
-    tar -C "$1" --extract --file=-
+    tar -C "$tree" --extract --file=-
 }

@@ -276,7 +276,7 @@ void frmMain::ShowMessage(std::string_view text) {
 
 void frmMain::EndProgram() {
   hide();
-  QCoreApplication::exit(0);
+  emit endRequested();
 }
 
 }  // namespace bodymeasures

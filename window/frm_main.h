@@ -29,6 +29,8 @@ class LabelTops;
 inline constexpr const char* kApplicationTitle = "Body Mass Index Calculator";
 
 class frmMain : public ReadableWindow, public WindowSurface {
+  Q_OBJECT
+
  public:
   explicit frmMain(QWidget* parent = nullptr);
 
@@ -40,6 +42,12 @@ class frmMain : public ReadableWindow, public WindowSurface {
   void EndProgram() override;
 
   const WindowState& state() const { return state_; }
+
+ signals:
+  // Exit was chosen: the window is hidden, and whoever runs the event loop ends it. The window
+  // does not end the loop itself, as the widget tests drive it with none running, and Qt keeps a
+  // request to end a loop that is not running for the next one, a message box's.
+  void endRequested();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -48,6 +48,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   fontconfig.join();
   bodymeasures::frmMain window;
+  QObject::connect(&window, &bodymeasures::frmMain::endRequested, &application,
+                   [] { QCoreApplication::exit(0); });
   // A window larger than the screen both ways at a scale the user chose would be drawn, at a scale
   // of 100, in gigabytes, or refused by the X server while the program waits for it. Qt's words on
   // the way there stay held: the one line says it all.

@@ -12,12 +12,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 help_option "$@"
 output=$root/build-package
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-tree=$scratch/bodymeasures-$version
-copy_source_tree "$tree"
+tracked_tree_in_scratch
 
 echo "Building the Debian package bodymeasures $version"
 if ! (cd "$tree" && dpkg-buildpackage -us -uc -b -jauto) >"$scratch/build.log" 2>&1; then

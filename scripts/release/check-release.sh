@@ -115,11 +115,7 @@ chroot_tarball=$(release_root "$release" buildd "$arch") || exit 2
 "$build_only" || testbed_tarball=$(release_root "$release" minbase "$arch") || exit 2
 
 # The source package of what git tracks, as build-package.sh takes it.
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-tree=$scratch/bodymeasures-$version
-copy_source_tree "$tree"
+tracked_tree_in_scratch
 (cd "$scratch" && dpkg-source --build "bodymeasures-$version") >"$output/dpkg-source.log" 2>&1 || {
   cat "$output/dpkg-source.log"
   cannot_run "dpkg-source could not build the source package"

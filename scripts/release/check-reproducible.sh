@@ -17,11 +17,7 @@ help_option "$@"
 source "$root/scripts/why.sh"
 install_missing_packages run reproducible
 output=$root/build-reproducible
-version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-tree=$scratch/bodymeasures-$version
-copy_source_tree "$tree"
+tracked_tree_in_scratch
 rm -rf "$output"
 mkdir -p "$output"
 

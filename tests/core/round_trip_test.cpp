@@ -3,8 +3,8 @@
 
 // Generated doubles through their display form and back, under the conventions real locales
 // give through Qt: what DoubleText writes, WholeNumber reads as the 15-digit rounding, also with
-// the digits grouped and blanks around them. The oracle shares no code with the core: to_chars
-// in scientific form with 14 fraction digits, read back with from_chars.
+// the digits grouped and blanks around them, against an oracle that shares no code with the core
+// (tests/core/round_trip_oracle.h).
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -17,9 +17,9 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <system_error>
 
 #include "measures/number_text.h"
+#include "tests/core/round_trip_oracle.h"
 #include "window/locale_conventions.h"
 
 namespace bodymeasures {
@@ -52,18 +52,6 @@ TEST(ConventionsOf, GivesEachLocalesSeparatorsAsQtReportsThem) {
     EXPECT_EQ(conventions.decimalSeparator, locale.decimalPoint().toStdString()) << c.name;
     EXPECT_EQ(conventions.groupSeparator, locale.groupSeparator().toStdString()) << c.name;
   }
-}
-
-// Nothing when the 15-digit form lies beyond the largest double.
-std::optional<double> Oracle(double x) {
-  char buffer[64];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
-  double value = 0;
-  if (std::from_chars(buffer, written.ptr, value).ec == std::errc::result_out_of_range) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 // Doubles of every kind a calculation can show: any bit pattern, the sizes people have, values

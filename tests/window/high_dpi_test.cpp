@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/window/layout_entry.h"
 #include "tests/window/layout_reference.h"
 #include "tests/window/window_fixture.h"
 #include "window/frm_main.h"
@@ -39,13 +40,6 @@ QRect Scaled(std::string_view name) {
   const std::optional<QRect> pixels = PlacedPixels(name);
   if (!pixels) throw std::logic_error("no place of reference");
   return Scaled(*pixels);
-}
-
-const ControlRow& Entry(std::string_view name) {
-  for (const ControlRow& entry : Layout()) {
-    if (entry.name == name) return entry;
-  }
-  throw std::logic_error("no such control");
 }
 
 QString ToQString(std::string_view text) {

@@ -20,9 +20,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
+#include "tests/window/layout_entry.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
 #include "window/legible_colour.h"
@@ -77,13 +77,6 @@ int Distance(QColor a, QColor b) {
 
 QRect PixelsOf(const Twips& t) {
   return {Pixels(t.left), Pixels(t.top), Pixels(t.width), Pixels(t.height)};
-}
-
-const ControlRow& Entry(std::string_view name) {
-  for (const ControlRow& entry : Layout()) {
-    if (entry.name == name) return entry;
-  }
-  throw std::logic_error("no such control");
 }
 
 // A window with results in its boxes, so that their text shows too, drawn under the dark palette.

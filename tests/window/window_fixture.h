@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <string_view>
@@ -26,14 +24,6 @@ namespace bodymeasures {
 
 class WindowFixture : public ::testing::Test {
  protected:
-  // The Exit button asks the application's loop to end, and no such loop runs in a test: Qt keeps
-  // the request, and the next loop, a message box's, ends at once, so that a later test would see
-  // no box where the window shows one. A moment of the application's own loop takes the request.
-  void TearDown() override {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-  }
-
   // A new window in place of the one before, not yet shown, so that a test can fill it first.
   void buildWindow() { window = std::make_unique<frmMain>(); }
 

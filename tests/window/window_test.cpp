@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -391,8 +392,10 @@ TEST_F(WindowTest, DisplayWeightCategoryThenResetThenExit) {
   EXPECT_FALSE(control<QRadioButton>("Female")->isChecked());
   EXPECT_EQ(window->state().rangeLow, 57);
 
+  const QSignalSpy ended(window.get(), &frmMain::endRequested);
   EXPECT_TRUE(click("Command3").empty());
   EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(ended.count(), 1);
 }
 
 // Counts the times a widget is shown.
