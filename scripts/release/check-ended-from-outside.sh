@@ -22,7 +22,9 @@
 # that each delay falls in the step it names however many cores this machine has; a run that ended
 # by itself before its delay proves nothing, and fails the check.
 #
-# It says how long after SIGTERM the last of it was gone. Run it as root, as CI runs, and alone: a
+# It says how long after SIGTERM the last of it was gone. What a run that failed left behind is
+# then taken away (its mounts unmounted, its processes ended), so that the machine is clean for
+# what comes next; the check says whether that worked. Run it as root, as CI runs, and alone: a
 # mount that another run makes meanwhile would count against this one. It takes the delays' sum
 # and up to three minutes more for each.
 set -uo pipefail
@@ -47,11 +49,46 @@ groups=/sys/fs/cgroup/pids
   exit 2
 }
 
+# mounts: this machine's mounts, without the ids that change from one mount to the next, sorted
+# as comm wants them (the fields cut before the lines are sorted).
+mounts() { cut -d ' ' -f 5- /proc/self/mountinfo | sort; }
+# new_mounts BEFORE: the mounts since BEFORE that are of the run's kind, in the temporary folders
+# or of a root.
+new_mounts() {
+  comm -13 <(echo "$1") <(mounts) |
+    grep -E '^(/tmp/|/var/tmp/bodymeasures|[^ ]*(mmdebstrap|sbuild|autopkgtest))' || true
+}
+# unmount MOUNTS: each mount (a line of new_mounts), the deepest first; lazily when it is busy or
+# its FUSE daemon is gone.
+unmount() {
+  local line target
+  while read -r line; do
+    printf -v target '%b' "${line%% *}"
+    fusermount -u -q "$target" 2>/dev/null || umount -l "$target" 2>/dev/null
+  done < <(sort -r <<<"$1" | grep .)
+}
+# take_away BEFORE: what the run left is taken away: its mounts before its processes (a FUSE
+# daemon ended first leaves its mount dead), then its processes, TERM and a while later KILL, then
+# what their end left mounted.
+take_away() {
+  local signal
+  unmount "$(new_mounts "$1")"
+  for signal in TERM KILL; do
+    # shellcheck disable=SC2046 # the pids are words
+    kill -"$signal" $(cat "$group/cgroup.procs") 2>/dev/null
+    for _ in $(seq 20); do
+      [ -n "$(cat "$group/cgroup.procs")" ] || break 2
+      sleep 0.5
+    done
+  done
+  unmount "$(new_mounts "$1")"
+}
+
 for delay in "${delays[@]}"; do
   clone=$(mktemp -d)
   git clone -q "$root" "$clone"
   group=$(mktemp -d "$groups/bodymeasures-ci.XXXXXX")
-  mounts_before=$(sort /proc/self/mountinfo | cut -d ' ' -f 5-)
+  mounts_before=$(mounts)
   namespaces_before=$(lsns -n -r -o NS | sort -u)
   (echo "$BASHPID" >"$group/cgroup.procs" && cd "$clone" &&
     exec env -u DISPLAY CI=true setsid taskset -c "$two_cores" bash .ci/run) </dev/null \
@@ -69,8 +106,7 @@ for delay in "${delays[@]}"; do
     sleep 2
   done
   gone=$((EPOCHSECONDS - ended))
-  mounts=$(comm -13 <(echo "$mounts_before") <(sort /proc/self/mountinfo | cut -d ' ' -f 5-) |
-    grep -E '^(/tmp/|/var/tmp/bodymeasures|[^ ]*(mmdebstrap|sbuild|autopkgtest))' || true)
+  mounts=$(new_mounts "$mounts_before")
   namespaces=
   for pid in $left; do
     namespaces+=$(lsns -n -r -o NS -p "$pid" 2>/dev/null)$'\n'
@@ -87,7 +123,15 @@ for delay in "${delays[@]}"; do
     [ -z "$mounts" ] || sed 's/^/  mount /' <<<"$mounts"
     [ -z "$namespaces" ] || sed 's/^/  namespace /' <<<"$namespaces"
     echo "  (the run's output: $clone.log)"
-    kill -KILL $left 2>/dev/null
+    take_away "$mounts_before"
+    left=$(cat "$group/cgroup.procs") mounts=$(new_mounts "$mounts_before")
+    if [ -z "$left" ] && [ -z "$mounts" ]; then
+      echo "  all of it taken away: unmounted, and its processes ended"
+    else
+      echo "  and could not take away:"
+      for pid in $left; do ps -o pid=,args= -p "$pid" | cut -c 1-150 | sed 's/^/  process /'; done
+      [ -z "$mounts" ] || sed 's/^/  mount /' <<<"$mounts"
+    fi
   fi
   wait "$runner" 2>/dev/null
   if ! grep -q 'ended from outside' "$clone.log"; then

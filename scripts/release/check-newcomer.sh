@@ -207,33 +207,27 @@ if pid=$(program); then
     sed 's/^/   /' "$output/window.log"
     fail "$release run: the window \"$window_title\" did not map and draw"
   fi
-  # As its close box does; the run command must then end with status 0 (the steps check it). Seen
-  # on two loaded cores: the first request went unanswered and the second closed it, and once none
-  # of three within 30 s. It is asked up to three times, 10 s apart, and given a minute after the
-  # third; what each request found and how the program stood is said when one request was not
-  # enough, and a program that never ends is shown thread by thread and ended, so that the steps
-  # go on. A window still mapped at a later request means the request went unanswered; none mapped,
-  # that the window closed and the process stayed.
-  first_request=$EPOCHREALTIME requests=()
-  for request in 1 2 3; do
-    asked=$(checker close 2>&1) || true
-    asked="request $request at $(since "$first_request"): ${asked//$'\n'/ }"
-    requests+=("$asked; $(process_state "$pid")")
-    for _ in $(seq $((request < 3 ? 100 : 600))); do
-      [ -e "$exchange/run-ended" ] && break 2
-      sleep 0.1
-    done
+  # As its close box does, once; the run command must then end with status 0 (the steps check it)
+  # within a minute. The checker has the X server read the request before it lets go of its
+  # connection, so a request left unanswered is a fault of the program's, never one to ask
+  # again for. When it fails, what the request found and how the program stood then are said,
+  # whether its window is still mapped (the request unanswered) or not (the window closed and the
+  # process stayed), and each thread; the program is then ended, so that the steps go on.
+  asked=$(checker close 2>&1) || true
+  asked_at=$EPOCHREALTIME
+  asked="${asked//$'\n'/ }; $(process_state "$pid")"
+  for _ in $(seq 600); do
+    [ -e "$exchange/run-ended" ] && break
+    sleep 0.1
   done
   if [ ! -e "$exchange/run-ended" ]; then
-    fail "$release run: the program did not end within $(since "$first_request") of three" \
-      "requests to close its window"
-    printf '   %s\n' "${requests[@]}"
+    fail "$release run: the program did not end within $(since "$asked_at") of the request to" \
+      "close its window"
+    say "   the request: $asked"
+    mapped=$(checker windows 2>&1) || true
+    say "   now: ${mapped//$'\n'/ }"
     threads "$pid"
     kill -TERM "$pid" 2>/dev/null
-  elif [ "$request" -gt 1 ]; then
-    say "   WARNING: the program ended only at request $request to close its window, seen" \
-      "$(since "$first_request") after the first was asked for"
-    printf '   %s\n' "${requests[@]}"
   fi
 else
   fail "$release run: the program never started"

@@ -174,6 +174,8 @@ class OrcaTest(unittest.TestCase):
         The key does not repeat while it is held, as a person's short press does not."""
         display = xdisplay.Display()
         display.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        # close() only flushes: a server that sees the hang-up first drops the request unread.
+        display.sync()
         display.close()
         before = len(self.said())
         subprocess.run(["xdotool", "keydown", name], env=self.env, check=True)

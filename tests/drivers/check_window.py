@@ -13,6 +13,8 @@ gives more. It prints one line per finding and exits 0 when the window passed, 1
 with the keyboard and the pointer of the XTest extension; the controls are found, and the index is
 read, through the accessibility bus (the program must have joined it). `close` asks the window to
 close, as the close box does, and says which windows it asked (it fails when none is mapped).
+`windows` says which windows of the process are mapped, and asks nothing of them (it fails when
+none is).
 `screenshot` writes the window's client area to a PNG file.
 """
 
@@ -202,11 +204,23 @@ def close(dpy, pid):
             window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
         )
         window.send_event(message)
-    dpy.flush()
+    # Flushed and left at once, the request can be lost: the server may see the connection hang
+    # up before it has read what is still in the socket, and then drops it unread. Once the
+    # server has answered a request sent after it, it has the close request too.
+    dpy.sync()
     if not windows:
         print("the program has no mapped window to close")
         return 1
     print("asked " + ", ".join(f"0x{window.id:x}" for window in windows) + " to close")
+    return 0
+
+
+def windows(dpy, pid):
+    found = program_windows(dpy, pid)
+    if not found:
+        print("the program has no mapped window")
+        return 1
+    print("mapped: " + ", ".join(f'0x{window.id:x} "{title_of(dpy, window)}"' for window in found))
     return 0
 
 
@@ -257,6 +271,7 @@ def main():
     bmi_parser = commands.add_parser("display-bmi")
     bmi_parser.add_argument("--timeout", type=float, default=15, help="seconds for each step")
     commands.add_parser("close")
+    commands.add_parser("windows")
     screenshot_parser = commands.add_parser("screenshot")
     screenshot_parser.add_argument("--output", required=True, help="the PNG file to write")
     arguments = parser.parse_args()
@@ -264,12 +279,18 @@ def main():
     WINDOW_PID = arguments.window_pid
     dpy = display.Display(arguments.display)
     if arguments.command == "close":
-        return close(dpy, arguments.pid)
-    if arguments.command == "display-bmi":
-        return display_bmi(dpy, arguments.pid, arguments.timeout)
-    if arguments.command == "screenshot":
-        return screenshot(dpy, arguments.pid, arguments.output)
-    return wait(dpy, arguments.pid, arguments.size, arguments.timeout, arguments.title)
+        status = close(dpy, arguments.pid)
+    elif arguments.command == "windows":
+        status = windows(dpy, arguments.pid)
+    elif arguments.command == "display-bmi":
+        status = display_bmi(dpy, arguments.pid, arguments.timeout)
+    elif arguments.command == "screenshot":
+        status = screenshot(dpy, arguments.pid, arguments.output)
+    else:
+        status = wait(dpy, arguments.pid, arguments.size, arguments.timeout, arguments.title)
+    # Whatever a command sent last, the server has read it before the connection closes.
+    dpy.sync()
+    return status
 
 
 if __name__ == "__main__":
