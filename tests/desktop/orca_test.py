@@ -32,9 +32,9 @@ START_LIMIT = 90
 STEP_LIMIT = 30
 # Orca has finished a step once nothing more was said for this long.
 QUIET = 1.0
-# How long a key is held for Orca's echo of its press at the most; a person's press is heard
-# before what its release does.
-ECHO_LIMIT = 10
+# How long a key is held for Orca's echo of its press at the most, a hang guard as the others are:
+# a person's press is heard before what its release does, so the release waits for the echo.
+ECHO_LIMIT = STEP_LIMIT
 
 # Words that differ between Orca 43 and 48, as patterns: "push button" or "button"; the group's
 # role, after which Orca 48 names the radio buttons' group once more.
@@ -167,8 +167,8 @@ class OrcaTest(unittest.TestCase):
         return self.step(["key", name], until)
 
     def press(self, name, echo, until):
-        """Presses the key, and releases it once Orca has echoed the press (or the echo's limit
-        has passed); returns what Orca said from the release on. A button acts on the release:
+        """Presses the key, and releases it once Orca has echoed the press (a press never echoed
+        fails the test); returns what Orca said from the release on. A button acts on the release:
         pressed and released at once, the press's echo reached a loaded Orca after the message
         box the release had opened, and cut the box's text short ("alert ... space OK button").
         The key does not repeat while it is held, as a person's short press does not."""
@@ -179,7 +179,10 @@ class OrcaTest(unittest.TestCase):
         display.close()
         before = len(self.said())
         subprocess.run(["xdotool", "keydown", name], env=self.env, check=True)
-        self.wait_for(lambda: re.search(echo, self.said()[before:]), ECHO_LIMIT)
+        echoed = self.wait_for(lambda: re.search(echo, self.said()[before:]), ECHO_LIMIT)
+        if not echoed:
+            subprocess.run(["xdotool", "keyup", name], env=self.env, check=True)
+        self.assertTrue(echoed, f"Orca never echoed {name}: {self.said()[before:]!r}")
         return self.step(["keyup", name], until)
 
     def type(self, text):
@@ -295,13 +298,7 @@ class OrcaTest(unittest.TestCase):
         for name in ["Your height", "Body Mass Index for you", "Display BMI"]:
             self.key("Tab", name)
         spoken = self.press("space", r"\bspace\b", "OK")
-        words = ("alert", TITLE, "Please insert your weight", "OK", BUTTON)
-        if not re.search(phrase(*words), spoken) and re.search(r"\bspace\b", spoken):
-            # The echo came after the box all the same, later than its limit. Once more; this can
-            # go when Orca's late key echo no longer interrupts an alert.
-            self.key("Return", "Display BMI")
-            spoken = self.press("space", r"\bspace\b", "OK")
-        self.assert_said(spoken, *words)
+        self.assert_said(spoken, "alert", TITLE, "Please insert your weight", "OK", BUTTON)
         self.assert_said(self.key("Return", "Display BMI"), "Display BMI", BUTTON)
 
 
