@@ -75,6 +75,9 @@ QFont FontOf(FontFace face) {
   return font;
 }
 
+// Qt's fallbacks included: any face that has the digits will do.
+bool FontDrawsText() { return QFontMetrics(FontOf(FontFace::window)).inFont(QChar(u'0')); }
+
 int LabelTops::GapAboveText(FontFace face, const QFont& font) {
   std::optional<int>& gap = gaps_[static_cast<std::size_t>(face)];
   if (!gap) gap = WindowsAscentBelowQts(font);

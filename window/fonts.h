@@ -16,6 +16,10 @@ namespace bodymeasures {
 // Each face where it is installed, else its metric-compatible Liberation substitute.
 QFont FontOf(FontFace face);
 
+// Whether a font of this machine draws the window's digits: with none, as where fontconfig finds
+// no font at all, Qt draws every text as empty boxes and says nothing.
+bool FontDrawsText();
+
 // How far below a label's top its text starts, worked out for the first label of each face and
 // kept for the others, whose fonts are the same.
 class LabelTops {

@@ -21,6 +21,7 @@
 #include "window/fonts.h"
 #include "window/legible_colour.h"
 #include "window/locale_conventions.h"
+#include "window/paste_guard.h"
 
 // Resources compiled into a static library are registered by hand, outside any namespace.
 static void InitialiseResources() { Q_INIT_RESOURCE(assets); }
@@ -109,6 +110,7 @@ void frmMain::createControl(const ControlRow& entry, LabelTops& labelTops) {
     case ControlKind::readOnlyTextBox: {
       auto* edit = new QLineEdit(this);
       edit->setReadOnly(entry.kind == ControlKind::readOnlyTextBox);
+      if (!edit->isReadOnly()) GuardPaste(edit);
       const std::optional<Box> named = BoxNamed(entry.name);
       // A box the surface has no name for is a mistake in the table: stop before writing past it.
       if (!named) qFatal("no box is named %s", qPrintable(ToQString(entry.name)));

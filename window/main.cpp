@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <cstdio>
 #include <thread>
 
+#include "window/fonts.h"
 #include "window/frm_main.h"
 #include "window/no_window.h"
 #include "window/options.h"
@@ -57,7 +59,15 @@ int main(int argc, char* argv[]) {
       bodymeasures::ScaleRefusal(window.size(), window.screen()->geometry().size(),
                                  window.screen()->devicePixelRatio(), ScaleVariables());
   if (!tooLarge.isEmpty()) bodymeasures::NoWindow(tooLarge);
+  const QString depthTooLow = bodymeasures::DepthRefusal(window.screen()->depth());
+  if (!depthTooLow.isEmpty()) bodymeasures::NoWindow(depthTooLow);
   bodymeasures::ReleaseQtMessages();
+  // The window opens all the same: its boxes and buttons still work, and their place is known.
+  if (!bodymeasures::FontDrawsText()) {
+    std::fputs(
+        "bodymeasures: fontconfig finds no font, so the window's text shows as empty boxes\n",
+        stderr);
+  }
   window.show();
   bodymeasures::EndWhenWindowDestroyed(static_cast<quint32>(window.winId()));
   return application.exec();

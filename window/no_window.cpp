@@ -138,6 +138,13 @@ QString ScaleRefusal(QSize window, QSize screen, double scale, const QStringList
          "larger than the screen";
 }
 
+QString DepthRefusal(int depth) {
+  constexpr int kLeastDepth = 15;
+  if (depth >= kLeastDepth) return {};
+  return "the screen's depth is " + QString::number(depth) + " bits, and Qt draws on " +
+         QString::number(kLeastDepth) + " bits or more";
+}
+
 void NoWindow(const QString& reason) {
   std::fprintf(stderr, "bodymeasures: cannot open a window: %s\n", qPrintable(reason));
   std::fflush(stderr);

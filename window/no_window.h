@@ -55,6 +55,11 @@ QString WindowSystemRefusal(const WindowSystemAsked& asked);
 // The variables ("NAME=value") are those that set the scale, none when the desktop did.
 QString ScaleRefusal(QSize window, QSize screen, double scale, const QStringList& scaleVariables);
 
+// Why the window cannot show on a screen of this depth, in bits a pixel: Qt's X11 backing store
+// draws on 15 bits and more (15, 16, 24, 30, 32), and on fewer draws nothing and crashes on the
+// first caret. Empty for the depths it draws on.
+QString DepthRefusal(int depth);
+
 // Prints "bodymeasures: cannot open a window: REASON" and ends the program with status 1.
 [[noreturn]] void NoWindow(const QString& reason);
 

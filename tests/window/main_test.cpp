@@ -492,6 +492,90 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlacedOnScreen,
                                            Placement{"Tiny", "320x240x24", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The screen's depth: on fewer than 15 bits, where Qt would draw nothing and crash at the first
+// caret, one line and status 1 before any window shows; on 16 and 24 bits the window opens.
+struct Depth {
+  const char* name;
+  const char* screen;
+  std::string refusal;  // the whole line, empty where the window opens
+};
+
+class OnScreenDepth : public OwnX, public ::testing::WithParamInterface<Depth> {
+ protected:
+  void SetUp() override { StartServer(GetParam().screen); }
+};
+
+void PrintTo(const Depth& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(OnScreenDepth, TooFewBitsAreRefusedTheOthersOpen) {
+  const Depth& c = GetParam();
+  const Started started =
+      SpawnWithErrors({BODY_PROGRAM}, Environment(WithoutDisplays({"DISPLAY=" + name})));
+  program = started.pid;
+  ASSERT_GT(program, 0);
+  std::string errors;
+  if (c.refusal.empty()) {
+    ASSERT_TRUE(WindowShown()) << "no window on " << c.screen;
+    Close(display, ProgramWindows(display).front());
+  }
+  const std::optional<int> status = Wait(started, errors);
+  program = -1;
+  ASSERT_TRUE(status) << "it went on, having said:\n" << errors;
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << ":\n" << errors;
+  if (c.refusal.empty()) {
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << errors;
+    return;
+  }
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_EQ(errors, c.refusal + "\n");
+  EXPECT_TRUE(ProgramWindows(display).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, OnScreenDepth,
+    ::testing::Values(Depth{"EightBits", "1280x1024x8",
+                            "bodymeasures: cannot open a window: the screen's depth is 8 bits, and "
+                            "Qt draws on 15 bits or more"},
+                      Depth{"SixteenBits", "1280x1024x16", ""},
+                      Depth{"TwentyFourBits", "1280x1024x24", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Fontconfig with no font at all: the window opens as ever, its text as empty boxes, and the user
+// is told so in one line; with the machine's fonts nothing is said. A runtime folder of its own
+// keeps Qt from saying that it made one.
+TEST_F(OwnX, NoFontAtAllIsSaidInOneLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> fonts;  // the environment's change for fontconfig
+    std::string said;
+  };
+  const Case cases[] = {
+      {"NoFontAtAll",
+       {"FONTCONFIG_FILE=" BODY_EMPTY_FONTCONFIG},
+       "bodymeasures: fontconfig finds no font, so the window's text shows as empty boxes\n"},
+      {"TheMachinesFonts", {}, ""},
+  };
+  char folder[] = "/tmp/bodymeasures-runtime.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const Case& c : cases) {
+    std::vector<std::string> changes = {"DISPLAY=" + name,
+                                        std::string("XDG_RUNTIME_DIR=") + folder};
+    changes.insert(changes.end(), c.fonts.begin(), c.fonts.end());
+    const Started started = SpawnWithErrors({BODY_PROGRAM}, Environment(WithoutDisplays(changes)));
+    program = started.pid;
+    ASSERT_GT(program, 0) << c.name;
+    EXPECT_TRUE(WindowShown()) << c.name << ": no window";
+    if (!ProgramWindows(display).empty()) Close(display, ProgramWindows(display).front());
+    std::string errors;
+    const std::optional<int> status = Wait(started, errors);
+    program = -1;
+    ASSERT_TRUE(status && WIFEXITED(*status)) << c.name << ":\n" << errors;
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << c.name;
+    EXPECT_EQ(errors, c.said) << c.name;
+  }
+  rmdir(folder);
+}
+
 // The help and the version to an output that cannot take them, such as a full disk: the caller
 // learns that the text was lost, as from any program.
 TEST(MainWriteErrorTest, AnAnswerThatCannotBeWrittenIsAFailure) {

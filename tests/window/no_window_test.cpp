@@ -261,6 +261,25 @@ TEST(ScaleRefusal, AWindowLargerThanTheScreenAtAScaleAboveOne) {
   }
 }
 
+// Qt's X11 backing store draws on 15, 16, 24, 30 and 32 bits a pixel; on fewer it draws nothing.
+TEST(DepthRefusal, ScreensOfFewerThanFifteenBits) {
+  struct Case {
+    int depth;
+    QString refusal;
+  };
+  const Case cases[] = {
+      {1, "the screen's depth is 1 bits, and Qt draws on 15 bits or more"},
+      {8, "the screen's depth is 8 bits, and Qt draws on 15 bits or more"},
+      {14, "the screen's depth is 14 bits, and Qt draws on 15 bits or more"},
+      {15, ""},
+      {16, ""},
+      {24, ""},
+      {30, ""},
+      {32, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DepthRefusal(c.depth), c.refusal) << c.depth;
+}
+
 // Qt hands a filter each X event as the X server sent it: a DestroyNotify names the window
 // destroyed at byte 8, the window told of it at byte 4.
 TEST(WindowDestroyed, OnlyTheWindowsOwnDestroyNotify) {

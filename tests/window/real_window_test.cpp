@@ -4,14 +4,18 @@
 // The real program in a real X window (run under Xvfb): its window is mapped at its place and
 // size, a typed weight and height and a click give a result, each button pressed from the keyboard
 // with Space, Return or the keypad's Enter does what a click does, Return in a text box starts
-// nothing, and Exit and the close box end it with status 0. Screenshots go into the build tree.
+// nothing, a paste from a clipboard owner that hangs leaves the window answering and the box as it
+// was while one that answers pastes as ever, and Exit and the close box end it with status 0.
+// Screenshots go into the build tree.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -22,6 +26,9 @@
 #include <vector>
 
 #include "tests/window/x_session.h"
+
+// After x_session.h, which includes Xlib first.
+#include <X11/Xatom.h>
 
 extern char** environ;
 
@@ -224,6 +231,253 @@ TEST_F(RealWindowTest, AtStartOnlyTheFacesOfTheControlsAreLoaded) {
   EXPECT_FALSE(faces.empty()) << "no font file is open";
   for (const std::string& face : faces) EXPECT_TRUE(layoutFaces.contains(face)) << face;
 }
+
+// A client of the test's own that owns the clipboard and the selection. A hung one never reads its
+// connection, as a program stopped with SIGSTOP after its copy; one that answers serves its text
+// from a thread of its own, the whole of it in one property.
+class SelectionOwner {
+ public:
+  SelectionOwner(bool answers, std::string text) : text_(std::move(text)) {
+    display_ = XOpenDisplay(nullptr);
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    for (Atom selection : {XInternAtom(display_, "CLIPBOARD", False), Atom{XA_PRIMARY}}) {
+      XSetSelectionOwner(display_, selection, window_, CurrentTime);
+    }
+    XSync(display_, False);
+    if (answers) server_ = std::thread([this] { Serve(); });
+  }
+  ~SelectionOwner() {
+    stop_ = true;
+    if (server_.joinable()) server_.join();
+    XCloseDisplay(display_);
+  }
+  bool Owns() {
+    return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == window_ &&
+           XGetSelectionOwner(display_, XA_PRIMARY) == window_;
+  }
+
+ private:
+  void Serve() {
+    const Atom targets = XInternAtom(display_, "TARGETS", False),
+               utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+    while (!stop_) {
+      if (!XPending(display_)) {
+        poll(&readable, 1, 50);
+        continue;
+      }
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XSelectionEvent answer{};
+      answer.type = SelectionNotify;
+      answer.requestor = request.requestor;
+      answer.selection = request.selection;
+      answer.target = request.target;
+      answer.time = request.time;
+      answer.property = request.property;
+      if (request.target == targets) {
+        const Atom offered[] = {targets, utf8, XA_STRING};
+        XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered), 3);
+      } else if (request.target == utf8 || request.target == XA_STRING) {
+        XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(text_.data()),
+                        static_cast<int>(text_.size()));
+      } else {
+        answer.property = 0;
+      }
+      XSendEvent(display_, request.requestor, False, NoEventMask,
+                 reinterpret_cast<XEvent*>(&answer));
+      XFlush(display_);
+    }
+  }
+
+  std::string text_;
+  Display* display_;
+  Window window_;
+  std::thread server_;
+  std::atomic<bool> stop_ = false;
+};
+
+// Each way a box pastes: its Paste keys, its context menu's Paste (reached by its mnemonic once the
+// menu shows) and the middle click, which pastes the selection.
+enum class PasteWay { controlV, shiftInsert, menu, middleClick };
+struct PasteCase {
+  const char* name;
+  PasteWay way;
+  bool ownerAnswers;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+
+// QLineEdit's maxLength, which the window leaves as Qt sets it.
+constexpr std::size_t kBoxLimit = 32767;
+
+class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<PasteCase> {
+ protected:
+  void Paste(Point box) {
+    switch (GetParam().way) {
+      case PasteWay::controlV:
+        return TypeWith(display, "Control_L", "v");
+      case PasteWay::shiftInsert:
+        return TypeWith(display, "Shift_L", "Insert");
+      case PasteWay::menu:
+        Press(box, 3);
+        // Qt's own menu asks the clipboard before it shows.
+        EXPECT_TRUE(Answers()) << "the window did not answer while its menu was on its way";
+        ASSERT_TRUE(WaitFor([&] { return MenuShown(); }, 20s)) << "no context menu showed";
+        Type(display, {"p"});
+        // Where the menu's Paste was disabled, it is still open.
+        if (MenuShown()) Type(display, {"Escape"});
+        return;
+      case PasteWay::middleClick:
+        return Press(box, 2);
+    }
+  }
+
+  void Press(Point at, unsigned button) {
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, *window, DefaultRootWindow(display), at.x, at.y, &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XTestFakeButtonEvent(display, button, True, 0);
+    XTestFakeButtonEvent(display, button, False, 0);
+    XFlush(display);
+    std::this_thread::sleep_for(200ms);
+  }
+
+  // A popup of the program's mapped, as a menu is: a window the window manager does not frame,
+  // other than a tooltip, which Qt names so.
+  bool MenuShown() {
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
+               tooltip = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !shown; ++i) {
+      XWindowAttributes attributes;
+      Atom actual = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* value = nullptr;
+      if (children[i] != *window && XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable && attributes.override_redirect &&
+          XGetWindowProperty(display, children[i], type, 0, 8, False, XA_ATOM, &actual, &format,
+                             &items, &after, &value) == Success &&
+          value) {
+        shown = items > 0 && reinterpret_cast<Atom*>(value)[0] != tooltip;
+      }
+      if (value) XFree(value);
+    }
+    if (children) XFree(children);
+    return shown;
+  }
+
+  // The window manager's ping, which Qt answers on the window's own thread, sent back to the root.
+  bool Answers() {
+    XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False),
+               ping = XInternAtom(display, "_NET_WM_PING", False);
+    const long stamp = ++pings_;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(*window);
+    XSendEvent(display, *window, False, NoEventMask, &event);
+    XFlush(display);
+    return WaitFor(
+        [&] {
+          XEvent reply;
+          while (XCheckTypedEvent(display, ClientMessage, &reply)) {
+            if (reply.xclient.message_type == protocols &&
+                static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
+                reply.xclient.data.l[1] == stamp) {
+              return true;
+            }
+          }
+          return false;
+        },
+        5s);
+  }
+
+  // The box's whole text, as its Copy puts it on the clipboard and the program then serves it.
+  std::optional<std::string> TextOf(Point box) {
+    Click(display, *window, box);
+    TypeWith(display, "Control_L", "a");
+    TypeWith(display, "Control_L", "c");
+    const Window reader =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False),
+               utf8 = XInternAtom(display, "UTF8_STRING", False),
+               property = XInternAtom(display, "BOX_TEXT", False);
+    XConvertSelection(display, clipboard, utf8, property, reader, CurrentTime);
+    XFlush(display);
+    XEvent notify;
+    const bool answered = WaitFor(
+        [&] { return XCheckTypedWindowEvent(display, reader, SelectionNotify, &notify); }, 10s);
+    std::optional<std::string> text;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (answered && notify.xselection.property == property &&
+        XGetWindowProperty(display, reader, property, 0, 1 << 24, True, AnyPropertyType, &type,
+                           &format, &items, &after, &value) == Success &&
+        type == utf8) {
+      text = std::string(reinterpret_cast<char*>(value), items);
+    }
+    if (value) XFree(value);
+    XDestroyWindow(display, reader);
+    return text;
+  }
+
+  long pings_ = 0;
+};
+
+// The owner is asked on the program's own connection while the window goes on answering: the
+// window answers a ping while the owner hangs, and again once the paste has been given up (Qt's
+// own paste waits 15 s); the box keeps what was typed. An owner that answers has its text pasted,
+// a megabyte cut at the box's limit.
+TEST_P(PasteTest, AHungOwnerLeavesTheWindowAnsweringAnAnsweringOnePastes) {
+  const PasteCase& c = GetParam();
+  std::string megabyte(1 << 20, '0');
+  for (std::size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<char>('0' + i % 10);
+  Click(display, *window, kWeightBox);
+  if (!c.ownerAnswers) Type(display, {"7", "0"});
+  SelectionOwner owner(c.ownerAnswers, megabyte);
+  ASSERT_TRUE(owner.Owns());
+  Paste(kWeightBox);
+  if (!c.ownerAnswers) {
+    EXPECT_TRUE(Answers()) << "the window did not answer while the owner hung";
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
+    EXPECT_EQ(TextOf(kWeightBox), "70");
+    return;
+  }
+  EXPECT_TRUE(Answers());
+  const std::optional<std::string> pasted = TextOf(kWeightBox);
+  ASSERT_TRUE(pasted) << "the box's text could not be read";
+  EXPECT_EQ(pasted->size(), kBoxLimit);
+  EXPECT_TRUE(*pasted == megabyte.substr(0, kBoxLimit)) << "the box holds another text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, PasteTest,
+    ::testing::Values(PasteCase{"ControlVHung", PasteWay::controlV, false},
+                      PasteCase{"ShiftInsertHung", PasteWay::shiftInsert, false},
+                      PasteCase{"MenuHung", PasteWay::menu, false},
+                      PasteCase{"MiddleClickHung", PasteWay::middleClick, false},
+                      PasteCase{"ControlVAnswering", PasteWay::controlV, true},
+                      PasteCase{"MenuAnswering", PasteWay::menu, true},
+                      PasteCase{"MiddleClickAnswering", PasteWay::middleClick, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
   Close(display, *window);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +31,7 @@
 #include "tests/window/window_fixture.h"
 #include "window/frm_main.h"
 #include "window/layout.h"
+#include "window/paste_guard.h"
 
 namespace bodymeasures {
 namespace {
@@ -671,6 +675,47 @@ TEST_F(WindowTest, AFocusedButtonIsPressedBySpaceReturnAndEnterAlone) {
     QObject::disconnect(counting);
     EXPECT_EQ(clicks, c.presses ? 1 : 0) << c.name;
     EXPECT_FALSE(button->isDown()) << c.name;
+  }
+}
+
+// The menu a box shows where the clipboard's owner does not answer is Qt's own, entry for entry
+// (text, shortcut, icon, state and separators), as Qt's shows it over an empty clipboard, which
+// disables its Paste too: in each state that changes an entry.
+TEST_F(WindowTest, TheMenuWithoutTheClipboardIsQtsOwnMenu) {
+  struct Case {
+    const char* name;
+    QString text;
+    int selectFrom, selected;  // -1: nothing selected
+    bool typed;                // typed rather than set, so that it can be undone
+  };
+  const Case cases[] = {
+      {"Empty", "", -1, 0, false},           {"Typed", "70", -1, 0, true},
+      {"PartSelected", "1.75", 1, 2, false}, {"AllSelected", "1.75", 0, 4, false},
+      {"UndoneOnce", "70", -1, 0, true},
+  };
+  QGuiApplication::clipboard()->clear();
+  for (const Case& c : cases) {
+    QLineEdit box;
+    if (c.typed) {
+      QTest::keyClicks(&box, c.text);
+      if (std::string_view(c.name) == "UndoneOnce") box.undo();
+    } else {
+      box.setText(c.text);
+    }
+    if (c.selectFrom >= 0) box.setSelection(c.selectFrom, c.selected);
+    const std::unique_ptr<QMenu> qts(box.createStandardContextMenu()),
+        ours(MenuWithoutClipboard(&box));
+    const auto entries = [](const QMenu& menu) {
+      QStringList listed;
+      for (const QAction* action : menu.actions()) {
+        listed << (action->isSeparator() ? QString("-")
+                                         : action->text() + (action->isEnabled() ? " on" : " off") +
+                                               " icon:" + action->icon().name());
+      }
+      return listed;
+    };
+    EXPECT_EQ(entries(*ours), entries(*qts)) << c.name;
+    EXPECT_EQ(ours->objectName(), qts->objectName()) << c.name;
   }
 }
 
