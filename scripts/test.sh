@@ -11,7 +11,8 @@
 # Debian release, installed).
 #
 # After the packages, the four run side by side, each in the order of its steps: the builds behind
-# the tests (nice), so that the tests, which wait on windows and on Orca, are never starved. Each
+# the tests (nice), so that the tests, which wait on windows and on Orca, are never starved, and
+# the sanitizers' build, whose suite comes last, before the fuzzing and the package. Each
 # step prints one line with its time, and a test step its suite's closing lines; a step that fails
 # prints its whole output. Every step's output stays in build-steps/.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -53,7 +54,7 @@ step() {
   return "$status"
 }
 
-# niced FUNCTION [ARGUMENT]...: a function of common.sh, behind everything else for the cores.
+# niced FUNCTION [ARGUMENT]...: a function of common.sh, behind the tests for the cores.
 niced() { nice -n 10 bash -c 'source "$1" && shift && "$@"' _ "$root/scripts/common.sh" "$@"; }
 
 # lane COMMAND...: runs in the background; the lanes' statuses are waited for at the end.
@@ -66,10 +67,11 @@ step packages install_missing_packages run test
 lane eval 'step "default build" configure_and_build default && step "default suite" run_tests default'
 lane eval 'step "sanitize build" niced configure_and_build sanitize &&
   step "sanitize suite" run_tests sanitize'
-lane step fuzz nice -n 10 bash "$root/fuzz/run.sh" --seconds 20
+# The fuzzing and the package, which no other step waits for, behind the sanitizers' build too.
+lane step fuzz nice -n 19 bash "$root/fuzz/run.sh" --seconds 20
 # The package's own build-time tests are the default suite's core, window and package tests, run
 # above on the same machine; Debian's engines run them in the package build on every release.
-lane step package env DEB_BUILD_OPTIONS=nocheck nice -n 10 bash "$root/scripts/release/build-package.sh"
+lane step package env DEB_BUILD_OPTIONS=nocheck nice -n 19 bash "$root/scripts/release/build-package.sh"
 
 failed=0
 for pid in "${lanes[@]}"; do wait "$pid" || failed=1; done
