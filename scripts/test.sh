@@ -54,8 +54,14 @@ step() {
   return "$status"
 }
 
+# The builds that run beside another take a job a core, not Ninja's two more: three at once would
+# otherwise hold three times the compilers' memory for no more speed.
+cores=$(nproc)
 # niced FUNCTION [ARGUMENT]...: a function of common.sh, behind the tests for the cores.
-niced() { nice -n 10 bash -c 'source "$1" && shift && "$@"' _ "$root/scripts/common.sh" "$@"; }
+niced() {
+  CMAKE_BUILD_PARALLEL_LEVEL=$cores nice -n 10 \
+    bash -c 'source "$1" && shift && "$@"' _ "$root/scripts/common.sh" "$@"
+}
 
 # lane COMMAND...: runs in the background; the lanes' statuses are waited for at the end.
 lane() {
@@ -68,10 +74,12 @@ lane eval 'step "default build" configure_and_build default && step "default sui
 lane eval 'step "sanitize build" niced configure_and_build sanitize &&
   step "sanitize suite" run_tests sanitize'
 # The fuzzing and the package, which no other step waits for, behind the sanitizers' build too.
-lane step fuzz nice -n 19 bash "$root/fuzz/run.sh" --seconds 20
+lane step fuzz env CMAKE_BUILD_PARALLEL_LEVEL="$cores" nice -n 19 \
+  bash "$root/fuzz/run.sh" --seconds 20
 # The package's own build-time tests are the default suite's core, window and package tests, run
 # above on the same machine; Debian's engines run them in the package build on every release.
-lane step package env DEB_BUILD_OPTIONS=nocheck nice -n 19 bash "$root/scripts/release/build-package.sh"
+lane step package env DEB_BUILD_OPTIONS=nocheck nice -n 19 \
+  bash "$root/scripts/release/build-package.sh"
 
 failed=0
 for pid in "${lanes[@]}"; do wait "$pid" || failed=1; done

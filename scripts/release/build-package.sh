@@ -16,7 +16,7 @@ arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 tracked_tree_in_scratch
 
 echo "Building the Debian package bodymeasures $version"
-if ! (cd "$tree" && dpkg-buildpackage -us -uc -b -jauto) >"$scratch/build.log" 2>&1; then
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -b -j"$(nproc)") >"$scratch/build.log" 2>&1; then
   cat "$scratch/build.log"
   echo "FAIL: dpkg-buildpackage"
   exit 1
