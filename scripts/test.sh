@@ -54,8 +54,9 @@ step() {
   return "$status"
 }
 
-# The builds that run beside another take a job a core, not Ninja's two more: three at once would
-# otherwise hold three times the compilers' memory for no more speed.
+# The builds that run beside another take a job a core, not Ninja's two more, and those that no
+# step waits for one job: four builds at once would otherwise hold four times the compilers'
+# memory for no more speed.
 cores=$(nproc)
 # niced FUNCTION [ARGUMENT]...: a function of common.sh, behind the tests for the cores.
 niced() {
@@ -74,11 +75,11 @@ lane eval 'step "default build" configure_and_build default && step "default sui
 lane eval 'step "sanitize build" niced configure_and_build sanitize &&
   step "sanitize suite" run_tests sanitize'
 # The fuzzing and the package, which no other step waits for, behind the sanitizers' build too.
-lane step fuzz env CMAKE_BUILD_PARALLEL_LEVEL="$cores" nice -n 19 \
+lane step fuzz env CMAKE_BUILD_PARALLEL_LEVEL=1 nice -n 19 \
   bash "$root/fuzz/run.sh" --seconds 20
 # The package's own build-time tests are the default suite's core, window and package tests, run
 # above on the same machine; Debian's engines run them in the package build on every release.
-lane step package env DEB_BUILD_OPTIONS=nocheck nice -n 19 \
+lane step package env DEB_BUILD_OPTIONS="nocheck parallel=1" nice -n 19 \
   bash "$root/scripts/release/build-package.sh"
 
 failed=0

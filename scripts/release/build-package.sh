@@ -16,7 +16,11 @@ arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 tracked_tree_in_scratch
 
 echo "Building the Debian package bodymeasures $version"
-if ! (cd "$tree" && dpkg-buildpackage -us -uc -b -j"$(nproc)") >"$scratch/build.log" 2>&1; then
+# As many jobs as the cores this may use (dpkg's own "auto" takes every core of the machine), unless
+# the caller's DEB_BUILD_OPTIONS gives parallel=.
+jobs=(-j"$(nproc)")
+[[ " ${DEB_BUILD_OPTIONS:-} " != *" parallel="* ]] || jobs=()
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -b "${jobs[@]}") >"$scratch/build.log" 2>&1; then
   cat "$scratch/build.log"
   echo "FAIL: dpkg-buildpackage"
   exit 1
