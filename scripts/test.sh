@@ -12,9 +12,10 @@
 #
 # After the packages, the four run side by side, each in the order of its steps: the builds behind
 # the tests (nice), so that the tests, which wait on windows and on Orca, are never starved, and
-# the sanitizers' build, whose suite comes last, before the fuzzing and the package. Each
-# step prints one line with its time, and a test step its suite's closing lines; a step that fails
-# prints its whole output. Every step's output stays in build-steps/.
+# the sanitizers' build, whose suite comes last, before the fuzzing and the package. Each step
+# prints one line with its time, and a test step its suite's closing lines; a step that fails
+# prints its failing tests' output (or the end of its own) and the others go on. Every step's
+# output stays in build-steps/; the status is 0 only when every step passed.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 help_option "$@"
 source "$root/scripts/processes.sh"
