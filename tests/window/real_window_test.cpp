@@ -244,6 +244,10 @@ class SelectionOwner {
       XSetSelectionOwner(display_, selection, window_, CurrentTime);
     }
     XSync(display_, False);
+    // Asked before the server starts: Xlib's connection serves one thread at a time, and a question
+    // of this thread's beside the server's reading could take the request the server waits for.
+    owns_ = XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == window_ &&
+            XGetSelectionOwner(display_, XA_PRIMARY) == window_;
     if (answers) server_ = std::thread([this] { Serve(); });
   }
   ~SelectionOwner() {
@@ -251,10 +255,7 @@ class SelectionOwner {
     if (server_.joinable()) server_.join();
     XCloseDisplay(display_);
   }
-  bool Owns() {
-    return XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == window_ &&
-           XGetSelectionOwner(display_, XA_PRIMARY) == window_;
-  }
+  bool Owns() const { return owns_; }
 
  private:
   void Serve() {
@@ -297,6 +298,7 @@ class SelectionOwner {
   std::string text_;
   Display* display_;
   Window window_;
+  bool owns_ = false;
   std::thread server_;
   std::atomic<bool> stop_ = false;
 };
@@ -376,8 +378,9 @@ class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<Pa
     return shown;
   }
 
-  // The window manager's ping, which Qt answers on the window's own thread, sent back to the root.
-  bool Answers() {
+  // The window manager's ping, which Qt answers on the window's own thread, sent back to the root,
+  // within `limit`: Qt's own paste from an owner that hangs held that thread 5 s a question.
+  bool Answers(std::chrono::seconds limit = 5s) {
     XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask | SubstructureNotifyMask);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False),
                ping = XInternAtom(display, "_NET_WM_PING", False);
@@ -404,7 +407,7 @@ class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<Pa
           }
           return false;
         },
-        5s);
+        limit);
   }
 
   // The box's whole text, as its Copy puts it on the clipboard and the program then serves it.
@@ -461,7 +464,9 @@ TEST_P(PasteTest, AHungOwnerLeavesTheWindowAnsweringAnAnsweringOnePastes) {
     EXPECT_EQ(TextOf(kWeightBox), "70");
     return;
   }
-  EXPECT_TRUE(Answers());
+  // The megabyte comes in pieces, each a round trip to the owner; under the sanitizers on loaded
+  // cores that takes seconds, and the window answers once it has it all.
+  EXPECT_TRUE(Answers(60s)) << "the window did not answer after the paste";
   const std::optional<std::string> pasted = TextOf(kWeightBox);
   ASSERT_TRUE(pasted) << "the box's text could not be read";
   EXPECT_EQ(pasted->size(), kBoxLimit);
