@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Ends CI from outside, as a time limit does, and looks for what it left behind. For each delay
-# given (by default 90, 400 and 900 s: the roots being made, the builds and tests in them, and
-# Debian's engines at work), .ci/run starts in a fresh clone of HEAD as CI starts it (CI=true, no
+# given (by default 90, 180, 400 and 650 s, on two cores: the roots being made; reprotest's varied
+# build, its disorderfs mounted; Debian's engines at work beside the builds in the roots; the
+# test commands in the roots, the other checks done), .ci/run starts in a fresh clone of HEAD as CI starts it (CI=true, no
 # display, no input), in a session and a process control group of its own; after the delay its
 # process group gets SIGTERM, and within two minutes nothing of it may be left (sbuild, ended while
 # apt installs in its chroot, lets apt finish before it removes the chroot):
@@ -36,7 +37,7 @@ if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   exit 0
 fi
 delays=("$@")
-[ ${#delays[@]} -gt 0 ] || delays=(90 400 900)
+[ ${#delays[@]} -gt 0 ] || delays=(90 180 400 650)
 failures=0
 
 # The first two cores of those this command may use ("0-3,8" gives "0,1").
