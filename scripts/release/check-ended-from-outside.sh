@@ -5,10 +5,11 @@
 # Ends CI from outside, as a time limit does, and looks for what it left behind. For each delay
 # given (by default 90, 180, 400 and 650 s, on two cores: the roots being made; reprotest's varied
 # build, its disorderfs mounted; Debian's engines at work beside the builds in the roots; the
-# test commands in the roots, the other checks done), .ci/run starts in a fresh clone of HEAD as CI starts it (CI=true, no
-# display, no input), in a session and a process control group of its own; after the delay its
-# process group gets SIGTERM, and within two minutes nothing of it may be left (sbuild, ended while
-# apt installs in its chroot, lets apt finish before it removes the chroot):
+# test commands in the roots, the other checks done), .ci/run starts in a fresh clone of HEAD as
+# CI starts it (CI=true, no display, no input), in a session and a process control group of its
+# own; after the delay its process group gets SIGTERM, and within two minutes nothing of it may be
+# left (sbuild, ended while apt installs in its chroot, lets apt finish before it removes the
+# chroot):
 #
 #   - no process: the control group holds every process the run started, in whatever namespace,
 #     and must be empty;
