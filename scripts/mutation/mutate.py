@@ -704,6 +704,18 @@ for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
 DISPLAY_ENV = {k: v for k, v in OFFSCREEN_ENV.items() if k != "QT_QPA_PLATFORM"}
 
 
+def failure_excerpt(output, size=3000):
+    """The part of a failed test's output that says why: from its first failure on, where the
+    output names one (Google Test's "Failure", unittest's FAIL and ERROR), else its end. The end of
+    a Google Test program's output lists only what it skipped after the failure."""
+    found = [i for i in (output.find(": Failure\n"), output.find("\nFAIL: "),
+                         output.find("\nERROR: ")) if i >= 0]
+    if not found:
+        return output[-size:]
+    start = output.rfind("\n", 0, min(found) + 1) + 1
+    return output[start:start + size]
+
+
 def side_by_side(target, argument_lists):
     """Calls target once for each list of arguments, each on a thread of its own, and waits."""
     threads = [threading.Thread(target=target, args=a) for a in argument_lists]
@@ -754,7 +766,8 @@ def prepare(workers, files, mutated_files):
             code, output = worker.run(test, 600)
             with lock:
                 if code != 0:
-                    failures.append(f"{test.name} fails on the unmutated tree:\n{output[-3000:]}")
+                    failures.append(f"{test.name} fails on the unmutated tree:\n"
+                                    + failure_excerpt(output))
                 # Generous: the machine is shared, and a slow run must not pass for a hang.
                 timeouts[test.name] = max(20.0, 10 * (time.monotonic() - began))
 

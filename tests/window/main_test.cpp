@@ -542,7 +542,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Fontconfig with no font at all: the window opens as ever, its text as empty boxes, and the user
 // is told so in one line; with the machine's fonts nothing is said. A runtime folder of its own
-// keeps Qt from saying that it made one.
+// keeps Qt from saying that it made one, and a locale every Debian has keeps Qt 6.8 from saying
+// that the caller's (a mutation run's en_US.UTF-8 in a minimal root) is missing.
 TEST_F(OwnX, NoFontAtAllIsSaidInOneLine) {
   struct Case {
     const char* name;
@@ -558,7 +559,7 @@ TEST_F(OwnX, NoFontAtAllIsSaidInOneLine) {
   char folder[] = "/tmp/bodymeasures-runtime.XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   for (const Case& c : cases) {
-    std::vector<std::string> changes = {"DISPLAY=" + name,
+    std::vector<std::string> changes = {"DISPLAY=" + name, "LC_ALL=C.UTF-8",
                                         std::string("XDG_RUNTIME_DIR=") + folder};
     changes.insert(changes.end(), c.fonts.begin(), c.fonts.end());
     const Started started = SpawnWithErrors({BODY_PROGRAM}, Environment(WithoutDisplays(changes)));
