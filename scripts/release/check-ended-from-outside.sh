@@ -22,7 +22,8 @@
 #
 # The run is held to two cores (the first two this command may use), as a CI machine may have, so
 # that each delay falls in the step it names however many cores this machine has; a run that ended
-# by itself before its delay proves nothing, and fails the check.
+# by itself before its delay proves nothing, and fails the check, as does one that had to kill what
+# did not end on SIGTERM (it says so).
 #
 # It says how long after SIGTERM the last of it was gone. What a run that failed left behind is
 # then taken away (its mounts unmounted, its processes ended), so that the machine is clean for
@@ -139,6 +140,12 @@ for delay in "${delays[@]}"; do
   if ! grep -q 'ended from outside' "$clone.log"; then
     failures=$((failures + 1))
     echo "FAIL: the run ended by itself before $delay s, so nothing was ended (its output: $clone.log)"
+  fi
+  # The run kills what SIGTERM did not end, and says so: that is a fault of it, not a clean end.
+  if grep -q 'did not end within 60 s of SIGTERM' "$clone.log"; then
+    failures=$((failures + 1))
+    echo "FAIL: after $delay s, some of the run did not end on SIGTERM (its output: $clone.log):"
+    grep -A 10 'did not end within 60 s of SIGTERM' "$clone.log" | grep '^  ' | sed 's/^/  /'
   fi
   rmdir "$group" 2>/dev/null
   rm -rf "$clone"
