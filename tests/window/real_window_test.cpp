@@ -410,21 +410,28 @@ class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<Pa
         limit);
   }
 
-  // The box's whole text, as its Copy puts it on the clipboard and the program then serves it.
+  // The box's whole text, as its Copy puts it on the clipboard and the program then serves it. The
+  // reader holds the clipboard until the program takes it, so that a slow Copy (as under
+  // emulation) is waited for, not read from the owner before it.
   std::optional<std::string> TextOf(Point box) {
-    Click(display, *window, box);
-    TypeWith(display, "Control_L", "a");
-    TypeWith(display, "Control_L", "c");
     const Window reader =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(display, "CLIPBOARD", False),
                utf8 = XInternAtom(display, "UTF8_STRING", False),
                property = XInternAtom(display, "BOX_TEXT", False);
+    XSetSelectionOwner(display, clipboard, reader, CurrentTime);
+    Click(display, *window, box);
+    TypeWith(display, "Control_L", "a");
+    TypeWith(display, "Control_L", "c");
+    const bool copied =
+        WaitFor([&] { return XGetSelectionOwner(display, clipboard) != reader; }, 30s);
     XConvertSelection(display, clipboard, utf8, property, reader, CurrentTime);
     XFlush(display);
     XEvent notify;
-    const bool answered = WaitFor(
-        [&] { return XCheckTypedWindowEvent(display, reader, SelectionNotify, &notify); }, 10s);
+    const bool answered =
+        copied &&
+        WaitFor([&] { return XCheckTypedWindowEvent(display, reader, SelectionNotify, &notify); },
+                10s);
     std::optional<std::string> text;
     Atom type = 0;
     int format = 0;
