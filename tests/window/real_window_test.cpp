@@ -4,8 +4,10 @@
 // The real program in a real X window (run under Xvfb): its window is mapped at its place and
 // size, a typed weight and height and a click give a result, each button pressed from the keyboard
 // with Space, Return or the keypad's Enter does what a click does, Return in a text box starts
-// nothing, a paste from a clipboard owner that hangs leaves the window answering and the box as it
-// was while one that answers pastes as ever, and Exit and the close box end it with status 0.
+// nothing, a paste from a clipboard owner that hangs (before its answer or after, or while another
+// paste waits) leaves the window answering and the box as it was while one that answers pastes as
+// ever, what the window selects or cuts it pastes elsewhere, and Exit and the close box end it with
+// status 0.
 // Screenshots go into the build tree.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -232,37 +234,57 @@ TEST_F(RealWindowTest, AtStartOnlyTheFacesOfTheControlsAreLoaded) {
   for (const std::string& face : faces) EXPECT_TRUE(layoutFaces.contains(face)) << face;
 }
 
-// A client of the test's own that owns the clipboard and the selection. A hung one never reads its
-// connection, as a program stopped with SIGSTOP after its copy; one that answers serves its text
-// from a thread of its own, the whole of it in one property.
+// How a client of the test's own that owns a selection takes the questions it is asked: a hung one
+// never reads its connection, as a program stopped with SIGSTOP after its copy; the others read
+// each question on a thread of their own and answer it at once, hold the answer until they are
+// set to answer, or never answer, as one that hangs after it has answered.
+enum class Owner { hung, answering, holding, silent };
+
+// Such a client, owning the clipboard, the selection (PRIMARY) or both, and serving its text whole
+// in one property.
 class SelectionOwner {
  public:
-  SelectionOwner(bool answers, std::string text) : text_(std::move(text)) {
+  enum Owns { clipboard = 1, primary = 2, both = 3 };
+
+  SelectionOwner(Owner how, std::string text, Owns owns = both)
+      : text_(std::move(text)), owns_(owns), how_(how) {
     display_ = XOpenDisplay(nullptr);
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    for (Atom selection : {XInternAtom(display_, "CLIPBOARD", False), Atom{XA_PRIMARY}}) {
-      XSetSelectionOwner(display_, selection, window_, CurrentTime);
-    }
+    for (Atom selection : Selections()) XSetSelectionOwner(display_, selection, window_, CurrentTime);
     XSync(display_, False);
     // Asked before the server starts: Xlib's connection serves one thread at a time, and a question
     // of this thread's beside the server's reading could take the request the server waits for.
-    owns_ = XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False)) == window_ &&
-            XGetSelectionOwner(display_, XA_PRIMARY) == window_;
-    if (answers) server_ = std::thread([this] { Serve(); });
+    owned_ = true;
+    for (Atom selection : Selections()) owned_ &= XGetSelectionOwner(display_, selection) == window_;
+    if (how != Owner::hung) server_ = std::thread([this] { Serve(); });
   }
   ~SelectionOwner() {
     stop_ = true;
     if (server_.joinable()) server_.join();
     XCloseDisplay(display_);
   }
-  bool Owns() const { return owns_; }
+  bool Owned() const { return owned_; }
+  // From now on, and for a held question too.
+  void Become(Owner how) { how_ = how; }
+  // The questions read so far.
+  int Asked() const { return asked_; }
 
  private:
+  std::vector<Atom> Selections() {
+    std::vector<Atom> selections;
+    if (owns_ & clipboard) selections.push_back(XInternAtom(display_, "CLIPBOARD", False));
+    if (owns_ & primary) selections.push_back(XA_PRIMARY);
+    return selections;
+  }
+
   void Serve() {
-    const Atom targets = XInternAtom(display_, "TARGETS", False),
-               utf8 = XInternAtom(display_, "UTF8_STRING", False);
     pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+    std::vector<XSelectionRequestEvent> held;
     while (!stop_) {
+      if (how_ == Owner::answering) {
+        for (const XSelectionRequestEvent& request : held) Answer(request);
+        held.clear();
+      }
       if (!XPending(display_)) {
         poll(&readable, 1, 50);
         continue;
@@ -270,46 +292,56 @@ class SelectionOwner {
       XEvent event;
       XNextEvent(display_, &event);
       if (event.type != SelectionRequest) continue;
-      const XSelectionRequestEvent& request = event.xselectionrequest;
-      XSelectionEvent answer{};
-      answer.type = SelectionNotify;
-      answer.requestor = request.requestor;
-      answer.selection = request.selection;
-      answer.target = request.target;
-      answer.time = request.time;
-      answer.property = request.property;
-      if (request.target == targets) {
-        const Atom offered[] = {targets, utf8, XA_STRING};
-        XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(offered), 3);
-      } else if (request.target == utf8 || request.target == XA_STRING) {
-        XChangeProperty(display_, request.requestor, request.property, request.target, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(text_.data()),
-                        static_cast<int>(text_.size()));
-      } else {
-        answer.property = 0;
-      }
-      XSendEvent(display_, request.requestor, False, NoEventMask,
-                 reinterpret_cast<XEvent*>(&answer));
-      XFlush(display_);
+      ++asked_;
+      if (how_ == Owner::answering) Answer(event.xselectionrequest);
+      if (how_ == Owner::holding) held.push_back(event.xselectionrequest);
     }
   }
 
+  void Answer(const XSelectionRequestEvent& request) {
+    const Atom targets = XInternAtom(display_, "TARGETS", False),
+               utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    XSelectionEvent answer{};
+    answer.type = SelectionNotify;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    answer.time = request.time;
+    answer.property = request.property;
+    if (request.target == targets) {
+      const Atom offered[] = {targets, utf8, XA_STRING};
+      XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 3);
+    } else if (request.target == utf8 || request.target == XA_STRING) {
+      XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(text_.data()),
+                      static_cast<int>(text_.size()));
+    } else {
+      answer.property = 0;
+    }
+    XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&answer));
+    XFlush(display_);
+  }
+
   std::string text_;
+  Owns owns_;
   Display* display_;
   Window window_;
-  bool owns_ = false;
+  bool owned_ = false;
   std::thread server_;
   std::atomic<bool> stop_ = false;
+  std::atomic<Owner> how_;
+  std::atomic<int> asked_ = 0;
 };
 
-// Each way a box pastes: its Paste keys, its context menu's Paste (reached by its mnemonic once the
-// menu shows) and the middle click, which pastes the selection.
-enum class PasteWay { controlV, shiftInsert, menu, middleClick };
+// Each way a box pastes: its Paste keys (Ctrl+Shift+Insert pastes the selection on X11, as the
+// middle click does; the others the clipboard), its context menu's Paste (reached by its mnemonic
+// once the menu shows) and the middle click.
+enum class PasteWay { controlV, shiftInsert, controlShiftInsert, menu, middleClick };
 struct PasteCase {
   const char* name;
   PasteWay way;
-  bool ownerAnswers;
+  Owner clipboard, primary;
 };
 
 void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
@@ -317,19 +349,24 @@ void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 // QLineEdit's maxLength, which the window leaves as Qt sets it.
 constexpr std::size_t kBoxLimit = 32767;
 
-class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<PasteCase> {
+class PasteTest : public RealWindowTest {
  protected:
-  void Paste(Point box) {
-    switch (GetParam().way) {
+  void Paste(PasteWay way, Point box) {
+    switch (way) {
       case PasteWay::controlV:
         return TypeWith(display, "Control_L", "v");
       case PasteWay::shiftInsert:
         return TypeWith(display, "Shift_L", "Insert");
+      case PasteWay::controlShiftInsert: {
+        const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
+        XTestFakeKeyEvent(display, control, True, 0);
+        TypeWith(display, "Shift_L", "Insert");
+        XTestFakeKeyEvent(display, control, False, 0);
+        XFlush(display);
+        return;
+      }
       case PasteWay::menu:
-        Press(box, 3);
-        // Qt's own menu asks the clipboard before it shows.
-        EXPECT_TRUE(Answers()) << "the window did not answer while its menu was on its way";
-        ASSERT_TRUE(WaitFor([&] { return MenuShown(); }, 20s)) << "no context menu showed";
+        OpenMenu(box);
         Type(display, {"p"});
         // Where the menu's Paste was disabled, it is still open.
         if (MenuShown()) Type(display, {"Escape"});
@@ -339,6 +376,13 @@ class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<Pa
     }
   }
 
+  void OpenMenu(Point box) {
+    Press(box, 3);
+    // Qt's own menu asks the clipboard before it shows.
+    EXPECT_TRUE(Answers()) << "the window did not answer while its menu was on its way";
+    ASSERT_TRUE(WaitFor([&] { return MenuShown(); }, 20s)) << "no context menu showed";
+  }
+
   void Press(Point at, unsigned button) {
     Window child;
     int x = 0, y = 0;
@@ -346,6 +390,21 @@ class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<Pa
     XTestFakeMotionEvent(display, -1, x, y, 0);
     XTestFakeButtonEvent(display, button, True, 0);
     XTestFakeButtonEvent(display, button, False, 0);
+    XFlush(display);
+    std::this_thread::sleep_for(200ms);
+  }
+
+  // The left button held down from one end of a box to the other, as a user selects its text.
+  void Drag(const char* box) {
+    const QRect place = PlacedPixels(box).value();
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, *window, DefaultRootWindow(display), place.left() + 2,
+                          place.center().y(), &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, 0);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeMotionEvent(display, -1, x + place.width() - 4, y, 50);
+    XTestFakeButtonEvent(display, 1, False, 50);
     XFlush(display);
     std::this_thread::sleep_for(200ms);
   }
@@ -451,20 +510,30 @@ class PasteTest : public RealWindowTest, public ::testing::WithParamInterface<Pa
   long pings_ = 0;
 };
 
+std::string Megabyte() {
+  std::string megabyte(1 << 20, '0');
+  for (std::size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<char>('0' + i % 10);
+  return megabyte;
+}
+
+class EachPasteTest : public PasteTest, public ::testing::WithParamInterface<PasteCase> {};
+
 // The owner is asked on the program's own connection while the window goes on answering: the
 // window answers a ping while the owner hangs, and again once the paste has been given up (Qt's
 // own paste waits 15 s); the box keeps what was typed. An owner that answers has its text pasted,
-// a megabyte cut at the box's limit.
-TEST_P(PasteTest, AHungOwnerLeavesTheWindowAnsweringAnAnsweringOnePastes) {
+// a megabyte cut at the box's limit. Each way asks the owner of what it pastes, not the other's.
+TEST_P(EachPasteTest, AHungOwnerLeavesTheWindowAnsweringAnAnsweringOnePastes) {
   const PasteCase& c = GetParam();
-  std::string megabyte(1 << 20, '0');
-  for (std::size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<char>('0' + i % 10);
+  const bool selection = c.way == PasteWay::controlShiftInsert || c.way == PasteWay::middleClick;
+  const bool answers = (selection ? c.primary : c.clipboard) == Owner::answering;
+  const std::string megabyte = Megabyte();
   Click(display, *window, kWeightBox);
-  if (!c.ownerAnswers) Type(display, {"7", "0"});
-  SelectionOwner owner(c.ownerAnswers, megabyte);
-  ASSERT_TRUE(owner.Owns());
-  Paste(kWeightBox);
-  if (!c.ownerAnswers) {
+  if (!answers) Type(display, {"7", "0"});
+  SelectionOwner clipboard(c.clipboard, megabyte, SelectionOwner::clipboard),
+      primary(c.primary, megabyte, SelectionOwner::primary);
+  ASSERT_TRUE(clipboard.Owned() && primary.Owned());
+  Paste(c.way, kWeightBox);
+  if (!answers) {
     EXPECT_TRUE(Answers()) << "the window did not answer while the owner hung";
     std::this_thread::sleep_for(2s);
     EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
@@ -480,16 +549,83 @@ TEST_P(PasteTest, AHungOwnerLeavesTheWindowAnsweringAnAnsweringOnePastes) {
   EXPECT_TRUE(*pasted == megabyte.substr(0, kBoxLimit)) << "the box holds another text";
 }
 
+constexpr Owner kHung = Owner::hung, kAnswering = Owner::answering;
+
 INSTANTIATE_TEST_SUITE_P(
-    EachWay, PasteTest,
-    ::testing::Values(PasteCase{"ControlVHung", PasteWay::controlV, false},
-                      PasteCase{"ShiftInsertHung", PasteWay::shiftInsert, false},
-                      PasteCase{"MenuHung", PasteWay::menu, false},
-                      PasteCase{"MiddleClickHung", PasteWay::middleClick, false},
-                      PasteCase{"ControlVAnswering", PasteWay::controlV, true},
-                      PasteCase{"MenuAnswering", PasteWay::menu, true},
-                      PasteCase{"MiddleClickAnswering", PasteWay::middleClick, true}),
+    EachWay, EachPasteTest,
+    ::testing::Values(
+        PasteCase{"ControlVHung", PasteWay::controlV, kHung, kHung},
+        PasteCase{"ShiftInsertHung", PasteWay::shiftInsert, kHung, kHung},
+        PasteCase{"MenuHung", PasteWay::menu, kHung, kHung},
+        PasteCase{"MiddleClickHung", PasteWay::middleClick, kHung, kHung},
+        PasteCase{"ControlVAnswering", PasteWay::controlV, kAnswering, kAnswering},
+        PasteCase{"MenuAnswering", PasteWay::menu, kAnswering, kAnswering},
+        PasteCase{"MiddleClickAnswering", PasteWay::middleClick, kAnswering, kAnswering},
+        // One selection's owner hangs, the other's answers.
+        PasteCase{"ControlVHungClipboard", PasteWay::controlV, kHung, kAnswering},
+        PasteCase{"ShiftInsertHungClipboard", PasteWay::shiftInsert, kHung, kAnswering},
+        PasteCase{"ControlShiftInsertHungSelection", PasteWay::controlShiftInsert, kAnswering,
+                  kHung},
+        PasteCase{"ControlShiftInsertAnswering", PasteWay::controlShiftInsert, kHung,
+                  kAnswering},
+        PasteCase{"MiddleClickHungSelection", PasteWay::middleClick, kAnswering, kHung}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Text selected with the mouse is offered as the selection, and a middle click in another box
+// pastes it; cut from one box's menu, it is pasted into another with Ctrl+V. The program is then
+// the owner that the paste asks.
+TEST_F(PasteTest, WhatTheWindowSelectsOrCutsItPastesElsewhere) {
+  Click(display, *window, kWeightBox);
+  Type(display, {"7", "0"});
+  Drag("txtWeight");
+  Press(kHeightBox, 2);
+  EXPECT_EQ(TextOf(kHeightBox), "70") << "the middle click did not paste what was selected";
+
+  Click(display, *window, kWaistBox);
+  Type(display, {"8", "1"});
+  TypeWith(display, "Control_L", "a");
+  OpenMenu(kWaistBox);
+  Type(display, {"t"});
+  Click(display, *window, kHipBox);
+  TypeWith(display, "Control_L", "v");
+  EXPECT_EQ(TextOf(kHipBox), "81") << "the menu's Cut did not cut, or Ctrl+V did not paste it";
+}
+
+// An owner that answers while the menu is on its way and hangs before its Paste is chosen: the
+// Paste asks again, and is given up.
+TEST_F(PasteTest, AnOwnerThatHangsOnceTheMenuShowsHasItsPasteGivenUp) {
+  Click(display, *window, kWeightBox);
+  Type(display, {"7", "0"});
+  SelectionOwner owner(Owner::answering, Megabyte());
+  ASSERT_TRUE(owner.Owned());
+  OpenMenu(kWeightBox);
+  owner.Become(Owner::silent);
+  Type(display, {"p"});
+  EXPECT_TRUE(Answers()) << "the window did not answer while the owner hung";
+  std::this_thread::sleep_for(2s);
+  EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
+  EXPECT_EQ(TextOf(kWeightBox), "70");
+}
+
+// A paste asked for while another waits takes its place: the clipboard's answer to a Ctrl+V that
+// comes while a middle click waits for a hung selection's owner goes ahead with neither.
+TEST_F(PasteTest, AnAnswerForAPasteThatWasReplacedIsNoAnswerForTheOther) {
+  Click(display, *window, kWeightBox);
+  Type(display, {"7", "0"});
+  const std::string megabyte = Megabyte();
+  SelectionOwner clipboard(Owner::holding, megabyte, SelectionOwner::clipboard),
+      primary(Owner::silent, megabyte, SelectionOwner::primary);
+  ASSERT_TRUE(clipboard.Owned() && primary.Owned());
+  TypeWith(display, "Control_L", "v");
+  ASSERT_TRUE(WaitFor([&] { return clipboard.Asked() > 0; }, 20s)) << "Ctrl+V asked no owner";
+  Press(kWeightBox, 2);
+  ASSERT_TRUE(WaitFor([&] { return primary.Asked() > 0; }, 20s)) << "the click asked no owner";
+  clipboard.Become(Owner::answering);
+  EXPECT_TRUE(Answers()) << "the window did not answer while the selection's owner hung";
+  std::this_thread::sleep_for(2s);
+  EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
+  EXPECT_EQ(TextOf(kWeightBox), "70");
+}
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
   Close(display, *window);
