@@ -250,12 +250,14 @@ class SelectionOwner {
       : text_(std::move(text)), owns_(owns), how_(how) {
     display_ = XOpenDisplay(nullptr);
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    for (Atom selection : Selections()) XSetSelectionOwner(display_, selection, window_, CurrentTime);
+    for (Atom selection : Selections())
+      XSetSelectionOwner(display_, selection, window_, CurrentTime);
     XSync(display_, False);
     // Asked before the server starts: Xlib's connection serves one thread at a time, and a question
     // of this thread's beside the server's reading could take the request the server waits for.
     owned_ = true;
-    for (Atom selection : Selections()) owned_ &= XGetSelectionOwner(display_, selection) == window_;
+    for (Atom selection : Selections())
+      owned_ &= XGetSelectionOwner(display_, selection) == window_;
     if (how != Owner::hung) server_ = std::thread([this] { Serve(); });
   }
   ~SelectionOwner() {
@@ -566,8 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"ShiftInsertHungClipboard", PasteWay::shiftInsert, kHung, kAnswering},
         PasteCase{"ControlShiftInsertHungSelection", PasteWay::controlShiftInsert, kAnswering,
                   kHung},
-        PasteCase{"ControlShiftInsertAnswering", PasteWay::controlShiftInsert, kHung,
-                  kAnswering},
+        PasteCase{"ControlShiftInsertAnswering", PasteWay::controlShiftInsert, kHung, kAnswering},
         PasteCase{"MiddleClickHungSelection", PasteWay::middleClick, kAnswering, kHung}),
     [](const auto& info) { return std::string(info.param.name); });
 

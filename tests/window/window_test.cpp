@@ -9,9 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,9 +25,11 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -678,9 +684,42 @@ TEST_F(WindowTest, AFocusedButtonIsPressedBySpaceReturnAndEnterAlone) {
   }
 }
 
+// An icon theme of the test's own with an icon for each entry of a box's menu, as a desktop's has.
+class MenuIcons {
+ public:
+  MenuIcons() {
+    QDir(folder_.path()).mkpath("menu-icons/16x16");
+    QFile index(folder_.filePath("menu-icons/index.theme"));
+    if (index.open(QIODevice::WriteOnly)) {
+      index.write(
+          "[Icon Theme]\nName=menu-icons\nDirectories=16x16\n\n[16x16]\nSize=16\nType=Fixed\n");
+    }
+    index.close();
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::darkGreen);
+    for (const char* name : {"edit-undo", "edit-redo", "edit-cut", "edit-copy", "edit-paste",
+                             "edit-delete", "edit-select-all"}) {
+      icon.save(folder_.filePath(QString("menu-icons/16x16/%1.png").arg(name)));
+    }
+    paths_ = QIcon::themeSearchPaths();
+    theme_ = QIcon::themeName();
+    QIcon::setThemeSearchPaths({folder_.path()});
+    QIcon::setThemeName("menu-icons");
+  }
+  ~MenuIcons() {
+    QIcon::setThemeSearchPaths(paths_);
+    QIcon::setThemeName(theme_);
+  }
+
+ private:
+  QTemporaryDir folder_;
+  QStringList paths_;
+  QString theme_;
+};
+
 // The menu a box shows where the clipboard's owner does not answer is Qt's own, entry for entry
 // (text, shortcut, icon, state and separators), as Qt's shows it over an empty clipboard, which
-// disables its Paste too: in each state that changes an entry.
+// disables its Paste too: in each state that changes an entry, with no icon theme and with one.
 TEST_F(WindowTest, TheMenuWithoutTheClipboardIsQtsOwnMenu) {
   struct Case {
     const char* name;
@@ -694,28 +733,37 @@ TEST_F(WindowTest, TheMenuWithoutTheClipboardIsQtsOwnMenu) {
       {"UndoneOnce", "70", -1, 0, true},
   };
   QGuiApplication::clipboard()->clear();
-  for (const Case& c : cases) {
-    QLineEdit box;
-    if (c.typed) {
-      QTest::keyClicks(&box, c.text);
-      if (std::string_view(c.name) == "UndoneOnce") box.undo();
-    } else {
-      box.setText(c.text);
-    }
-    if (c.selectFrom >= 0) box.setSelection(c.selectFrom, c.selected);
-    const std::unique_ptr<QMenu> qts(box.createStandardContextMenu()),
-        ours(MenuWithoutClipboard(&box));
-    const auto entries = [](const QMenu& menu) {
-      QStringList listed;
-      for (const QAction* action : menu.actions()) {
-        listed << (action->isSeparator() ? QString("-")
-                                         : action->text() + (action->isEnabled() ? " on" : " off") +
-                                               " icon:" + action->icon().name());
+  std::optional<MenuIcons> icons;
+  for (const bool themed : {false, true}) {
+    if (themed) icons.emplace();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(themed ? "with an icon theme" : "with no icon theme");
+      QLineEdit box;
+      if (c.typed) {
+        QTest::keyClicks(&box, c.text);
+        if (std::string_view(c.name) == "UndoneOnce") box.undo();
+      } else {
+        box.setText(c.text);
       }
-      return listed;
-    };
-    EXPECT_EQ(entries(*ours), entries(*qts)) << c.name;
-    EXPECT_EQ(ours->objectName(), qts->objectName()) << c.name;
+      if (c.selectFrom >= 0) box.setSelection(c.selectFrom, c.selected);
+      const std::unique_ptr<QMenu> qts(box.createStandardContextMenu()),
+          ours(MenuWithoutClipboard(&box));
+      const auto entries = [](const QMenu& menu) {
+        QStringList listed;
+        for (const QAction* action : menu.actions()) {
+          listed << (action->isSeparator()
+                         ? QString("-")
+                         : action->text() + (action->isEnabled() ? " on" : " off") +
+                               " icon:" + action->icon().name());
+        }
+        return listed;
+      };
+      EXPECT_EQ(entries(*ours), entries(*qts)) << c.name;
+      EXPECT_EQ(ours->objectName(), qts->objectName()) << c.name;
+      if (themed) {
+        EXPECT_FALSE(ours->actions().front()->icon().isNull()) << c.name;
+      }
+    }
   }
 }
 
