@@ -156,36 +156,45 @@ class PasteGuard : public QObject {
   explicit PasteGuard(QLineEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (resending_ || box_->isReadOnly()) return false;
+    if (resending_ || box_->isReadOnly() || !AsksTheOwner(*event)) return false;
     OwnerProbe* probe = OwnerProbe::Instance();
+    // Where the program has no connection of its own, Qt's own paste goes ahead as ever.
     if (!probe) return false;
-    switch (event->type()) {
-      case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->matches(QKeySequence::Paste)) return false;
-        // Qt's line edit pastes the selection for this one of the Paste keys on X11.
-        const bool selection = key->key() == Qt::Key_Insert &&
-                               key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-        resendWhenAnswered(*probe, selection ? QClipboard::Selection : QClipboard::Clipboard,
-                           *event);
-        return true;
-      }
+    if (event->type() == QEvent::ContextMenu) {
+      const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+      probe->Ask(QClipboard::Clipboard, this,
+                 [this, at](bool answered) { showMenu(at, answered); });
+    } else {
+      resendWhenAnswered(
+          *probe, PastesSelection(*event) ? QClipboard::Selection : QClipboard::Clipboard, *event);
+    }
+    return true;
+  }
+
+ private:
+  // The events by which a box pastes, or shows the menu with its Paste.
+  static bool AsksTheOwner(const QEvent& event) {
+    switch (event.type()) {
+      case QEvent::KeyPress:
+        return static_cast<const QKeyEvent&>(event).matches(QKeySequence::Paste);
       case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) return false;
-        resendWhenAnswered(*probe, QClipboard::Selection, *event);
+        return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
+      case QEvent::ContextMenu:
         return true;
-      case QEvent::ContextMenu: {
-        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
-        probe->Ask(QClipboard::Clipboard, this,
-                   [this, at](bool answered) { showMenu(at, answered); });
-        return true;
-      }
       default:
         return false;
     }
   }
 
- private:
+  // Qt's line edit pastes the selection for the middle button, and for this one of the Paste keys
+  // on X11; the clipboard for the others.
+  static bool PastesSelection(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) return true;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.key() == Qt::Key_Insert &&
+           key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+  }
+
   void resendWhenAnswered(OwnerProbe& probe, QClipboard::Mode mode, const QEvent& event) {
     std::shared_ptr<QEvent> copy(event.clone());
     probe.Ask(mode, this, [this, copy](bool answered) {

@@ -351,6 +351,13 @@ void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
 // QLineEdit's maxLength, which the window leaves as Qt sets it.
 constexpr std::size_t kBoxLimit = 32767;
 
+// A text far over that limit, of digits that show where a cut falls.
+std::string Megabyte() {
+  std::string megabyte(1 << 20, '0');
+  for (std::size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<char>('0' + i % 10);
+  return megabyte;
+}
+
 class PasteTest : public RealWindowTest {
  protected:
   void Paste(PasteWay way, Point box) {
@@ -509,14 +516,19 @@ class PasteTest : public RealWindowTest {
     return text;
   }
 
+  // An owner's megabyte, pasted into the box and cut at its limit. It comes in pieces, each a round
+  // trip to the owner; under the sanitizers on loaded cores that takes seconds, and the window
+  // answers once it has it all.
+  void ExpectPasted(Point box, const std::string& megabyte) {
+    EXPECT_TRUE(Answers(60s)) << "the window did not answer after the paste";
+    const std::optional<std::string> pasted = TextOf(box);
+    ASSERT_TRUE(pasted) << "the box's text could not be read";
+    EXPECT_EQ(pasted->size(), kBoxLimit);
+    EXPECT_TRUE(*pasted == megabyte.substr(0, kBoxLimit)) << "the box holds another text";
+  }
+
   long pings_ = 0;
 };
-
-std::string Megabyte() {
-  std::string megabyte(1 << 20, '0');
-  for (std::size_t i = 0; i < megabyte.size(); ++i) megabyte[i] = static_cast<char>('0' + i % 10);
-  return megabyte;
-}
 
 class EachPasteTest : public PasteTest, public ::testing::WithParamInterface<PasteCase> {};
 
@@ -542,13 +554,7 @@ TEST_P(EachPasteTest, AHungOwnerLeavesTheWindowAnsweringAnAnsweringOnePastes) {
     EXPECT_EQ(TextOf(kWeightBox), "70");
     return;
   }
-  // The megabyte comes in pieces, each a round trip to the owner; under the sanitizers on loaded
-  // cores that takes seconds, and the window answers once it has it all.
-  EXPECT_TRUE(Answers(60s)) << "the window did not answer after the paste";
-  const std::optional<std::string> pasted = TextOf(kWeightBox);
-  ASSERT_TRUE(pasted) << "the box's text could not be read";
-  EXPECT_EQ(pasted->size(), kBoxLimit);
-  EXPECT_TRUE(*pasted == megabyte.substr(0, kBoxLimit)) << "the box holds another text";
+  ExpectPasted(kWeightBox, megabyte);
 }
 
 constexpr Owner kHung = Owner::hung, kAnswering = Owner::answering;
@@ -626,6 +632,27 @@ TEST_F(PasteTest, AnAnswerForAPasteThatWasReplacedIsNoAnswerForTheOther) {
   std::this_thread::sleep_for(2s);
   EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
   EXPECT_EQ(TextOf(kWeightBox), "70");
+}
+
+// A display that refuses the program a connection of its own, as one at its limit of clients does,
+// leaves the paste to Qt as it was before the owner was asked first: the box still takes its keys,
+// and an answering owner's text is pasted.
+TEST_F(PasteTest, WithNoConnectionOfItsOwnTheBoxPastesAsQtDoes) {
+  const std::string megabyte = Megabyte();
+  SelectionOwner owner(Owner::answering, megabyte);
+  ASSERT_TRUE(owner.Owned());
+  std::vector<Display*> taken;
+  while (taken.size() < 4096) {
+    Display* more = XOpenDisplay(nullptr);
+    if (!more) break;
+    taken.push_back(more);
+  }
+  ASSERT_LT(taken.size(), 4096u) << "the display took every connection asked for";
+  Click(display, *window, kWeightBox);
+  TypeWith(display, "Control_L", "v");
+  EXPECT_TRUE(Answers(60s)) << "the window did not answer after the paste";
+  for (Display* more : taken) XCloseDisplay(more);
+  ExpectPasted(kWeightBox, megabyte);
 }
 
 TEST_F(RealWindowTest, TheCloseBoxEndsTheProgram) {
