@@ -6,8 +6,9 @@
 // with Space, Return or the keypad's Enter does what a click does, Return in a text box starts
 // nothing, a paste from a clipboard owner that hangs (before its answer or after, or while another
 // paste waits) leaves the window answering and the box as it was while one that answers pastes as
-// ever, what the window selects or cuts it pastes elsewhere, and Exit and the close box end it with
-// status 0.
+// ever (and Qt's own paste goes ahead where the program has no X connection of its own to ask
+// from), what the window selects or cuts it pastes elsewhere, and Exit and the close box end it
+// with status 0.
 // Screenshots go into the build tree.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -652,6 +653,38 @@ TEST_F(PasteTest, WithNoConnectionOfItsOwnTheBoxPastesAsQtDoes) {
   TypeWith(display, "Control_L", "v");
   EXPECT_TRUE(Answers(60s)) << "the window did not answer after the paste";
   for (Display* more : taken) XCloseDisplay(more);
+  ExpectPasted(kWeightBox, megabyte);
+}
+
+// The program's own connection cut by another client, as xkill cuts the client of a window it is
+// pointed at: from then on the paste is Qt's, as with no connection of its own.
+TEST_F(PasteTest, ItsOwnConnectionCutLeavesThePasteToQt) {
+  const std::string megabyte = Megabyte();
+  SelectionOwner owner(Owner::answering, megabyte);
+  ASSERT_TRUE(owner.Owned());
+  Click(display, *window, kHeightBox);
+  TypeWith(display, "Control_L", "v");
+  EXPECT_TRUE(Answers(60s)) << "the window did not answer after the first paste";
+  // The window the program asks from, the one window of the screen that takes no input or output
+  // (Qt makes none such).
+  std::optional<Window> asker;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.c_class == InputOnly) {
+      asker = children[i];
+    }
+  }
+  if (children) XFree(children);
+  ASSERT_TRUE(asker) << "the program asked the owner from no window of its own";
+  XKillClient(display, *asker);
+  XSync(display, False);
+  EXPECT_TRUE(Answers()) << "the window did not answer once its own connection was cut";
+  Click(display, *window, kWeightBox);
+  TypeWith(display, "Control_L", "v");
   ExpectPasted(kWeightBox, megabyte);
 }
 
