@@ -107,7 +107,8 @@ class OwnerProbe : public QObject {
     connect(&deadline_, &QTimer::timeout, this, [this] { finish(false); });
     connect(&readable_, &QSocketNotifier::activated, this, [this] {
       takeEvents();
-      // The display is gone: Qt ends the program for it.
+      // The connection is gone, with the display (Qt then ends the program) or cut by another
+      // client: nothing more comes on it, and its socket would wake the loop again and again.
       if (xcb_connection_has_error(connection_)) readable_.setEnabled(false);
     });
   }
