@@ -269,8 +269,10 @@ class SelectionOwner {
   bool Owned() const { return owned_; }
   // From now on, and for a held question too.
   void Become(Owner how) { how_ = how; }
-  // The questions read so far.
+  // The questions read so far, and those of them for the text rather than the list of targets: a
+  // paste asks for the list first, and for the text only once the list has come.
   int Asked() const { return asked_; }
+  int AskedForText() const { return askedForText_; }
 
  private:
   std::vector<Atom> Selections() {
@@ -296,6 +298,8 @@ class SelectionOwner {
       XNextEvent(display_, &event);
       if (event.type != SelectionRequest) continue;
       ++asked_;
+      if (event.xselectionrequest.target != XInternAtom(display_, "TARGETS", False))
+        ++askedForText_;
       if (how_ == Owner::answering) Answer(event.xselectionrequest);
       if (how_ == Owner::holding) held.push_back(event.xselectionrequest);
     }
@@ -334,7 +338,7 @@ class SelectionOwner {
   std::thread server_;
   std::atomic<bool> stop_ = false;
   std::atomic<Owner> how_;
-  std::atomic<int> asked_ = 0;
+  std::atomic<int> asked_ = 0, askedForText_ = 0;
 };
 
 // Each way a box pastes: its Paste keys (Ctrl+Shift+Insert pastes the selection on X11, as the
@@ -599,19 +603,25 @@ TEST_F(PasteTest, WhatTheWindowSelectsOrCutsItPastesElsewhere) {
   EXPECT_EQ(TextOf(kHipBox), "81") << "the menu's Cut did not cut, or Ctrl+V did not paste it";
 }
 
-// An owner that answers while the menu is on its way and hangs before its Paste is chosen: the
-// Paste asks again, and is given up.
+// An owner that answers a paste, and the menu on its way, and hangs before the menu's Paste is
+// chosen: the Paste asks again, and is given up without asking for the text (Qt's own paste would
+// ask, and wait 5 s for it).
 TEST_F(PasteTest, AnOwnerThatHangsOnceTheMenuShowsHasItsPasteGivenUp) {
-  Click(display, *window, kWeightBox);
-  Type(display, {"7", "0"});
   SelectionOwner owner(Owner::answering, Megabyte());
   ASSERT_TRUE(owner.Owned());
+  Click(display, *window, kWeightBox);
+  TypeWith(display, "Control_L", "v");
+  EXPECT_TRUE(Answers(60s)) << "the window did not answer after the first paste";
+  TypeWith(display, "Control_L", "a");
+  Type(display, {"7", "0"});
   OpenMenu(kWeightBox);
   owner.Become(Owner::silent);
+  const int askedForText = owner.AskedForText();
   Type(display, {"p"});
   EXPECT_TRUE(Answers()) << "the window did not answer while the owner hung";
   std::this_thread::sleep_for(2s);
   EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
+  EXPECT_EQ(owner.AskedForText(), askedForText) << "the hung owner was asked for its text";
   EXPECT_EQ(TextOf(kWeightBox), "70");
 }
 
@@ -632,6 +642,8 @@ TEST_F(PasteTest, AnAnswerForAPasteThatWasReplacedIsNoAnswerForTheOther) {
   EXPECT_TRUE(Answers()) << "the window did not answer while the selection's owner hung";
   std::this_thread::sleep_for(2s);
   EXPECT_TRUE(Answers()) << "the window did not answer once the paste was given up";
+  EXPECT_EQ(primary.AskedForText(), 0) << "the hung owner was asked for its text";
+  EXPECT_EQ(clipboard.AskedForText(), 0) << "the replaced paste went ahead";
   EXPECT_EQ(TextOf(kWeightBox), "70");
 }
 

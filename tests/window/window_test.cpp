@@ -719,7 +719,8 @@ class MenuIcons {
 
 // The menu a box shows where the clipboard's owner does not answer is Qt's own, entry for entry
 // (text, shortcut, icon, state and separators), as Qt's shows it over an empty clipboard, which
-// disables its Paste too: in each state that changes an entry, with no icon theme and with one.
+// disables its Paste too: in each state that changes an entry, with no icon theme and with one;
+// and each of its entries does what Qt's does.
 TEST_F(WindowTest, TheMenuWithoutTheClipboardIsQtsOwnMenu) {
   struct Case {
     const char* name;
@@ -738,14 +739,17 @@ TEST_F(WindowTest, TheMenuWithoutTheClipboardIsQtsOwnMenu) {
     if (themed) icons.emplace();
     for (const Case& c : cases) {
       SCOPED_TRACE(themed ? "with an icon theme" : "with no icon theme");
+      const auto prepare = [&c](QLineEdit& box) {
+        if (c.typed) {
+          QTest::keyClicks(&box, c.text);
+          if (std::string_view(c.name) == "UndoneOnce") box.undo();
+        } else {
+          box.setText(c.text);
+        }
+        if (c.selectFrom >= 0) box.setSelection(c.selectFrom, c.selected);
+      };
       QLineEdit box;
-      if (c.typed) {
-        QTest::keyClicks(&box, c.text);
-        if (std::string_view(c.name) == "UndoneOnce") box.undo();
-      } else {
-        box.setText(c.text);
-      }
-      if (c.selectFrom >= 0) box.setSelection(c.selectFrom, c.selected);
+      prepare(box);
       const std::unique_ptr<QMenu> qts(box.createStandardContextMenu()),
           ours(MenuWithoutClipboard(&box));
       const auto entries = [](const QMenu& menu) {
@@ -762,6 +766,24 @@ TEST_F(WindowTest, TheMenuWithoutTheClipboardIsQtsOwnMenu) {
       EXPECT_EQ(ours->objectName(), qts->objectName()) << c.name;
       if (themed) {
         EXPECT_FALSE(ours->actions().front()->icon().isNull()) << c.name;
+      }
+      // Each entry that is on does to its box, and to the clipboard, what Qt's does to a box alike.
+      for (qsizetype i = 0; i < qts->actions().size() && !themed; ++i) {
+        if (!qts->actions()[i]->isEnabled() || i >= ours->actions().size()) continue;
+        QLineEdit qtsBox, oursBox;
+        prepare(qtsBox);
+        prepare(oursBox);
+        const std::unique_ptr<QMenu> qtsMenu(qtsBox.createStandardContextMenu()),
+            oursMenu(MenuWithoutClipboard(&oursBox));
+        qtsMenu->actions()[i]->trigger();
+        const QString qtsClipboard = QGuiApplication::clipboard()->text();
+        QGuiApplication::clipboard()->clear();
+        oursMenu->actions()[i]->trigger();
+        const QString entry = c.name + (": " + qts->actions()[i]->text());
+        EXPECT_EQ(oursBox.text(), qtsBox.text()) << entry.toStdString();
+        EXPECT_EQ(oursBox.selectedText(), qtsBox.selectedText()) << entry.toStdString();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), qtsClipboard) << entry.toStdString();
+        QGuiApplication::clipboard()->clear();
       }
     }
   }
