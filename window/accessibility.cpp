@@ -5,9 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "window/announcer.h"
 #include "window/box_accessible.h"
@@ -38,38 +36,9 @@ QAccessibleInterface* AccessibleControl(const QString&, QObject* object) {
   return nullptr;
 }
 
-// Qt's bridge to the accessibility bus comes up once the bus's address has come, which on a busy
-// desktop can be after the window was shown and activated: the screen reader, already running,
-// then never hears of the window nor of the box with the focus, and says nothing until a key is
-// pressed. So when the bridge comes up with the window already active, both are told again, once
-// the bridge has made its adaptor (after the change is observed, on the next turn of the loop).
-class LateBridge : public QAccessible::ActivationObserver {
- public:
-  LateBridge() { QAccessible::installActivationObserver(this); }
-
-  void accessibilityActiveChanged(bool active) override {
-    if (!active) return;
-    QTimer::singleShot(0, qApp, [] {
-      QWidget* window = QApplication::activeWindow();
-      if (!window || !QAccessible::isActive()) return;
-      QAccessible::State activated;
-      activated.active = true;
-      QAccessibleStateChangeEvent windowActive(window, activated);
-      QAccessible::updateAccessibility(&windowActive);
-      if (QWidget* focus = QApplication::focusWidget()) {
-        QAccessibleEvent focused(focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focused);
-      }
-    });
-  }
-};
-
 }  // namespace
 
-void InstallAccessibleControls() {
-  QAccessible::installFactory(AccessibleControl);
-  static LateBridge lateBridge;
-}
+void InstallAccessibleControls() { QAccessible::installFactory(AccessibleControl); }
 
 void MakeReadable(QLineEdit* box, const QString& label, const QString& unit) {
   box->setAccessibleName(label);

@@ -20,9 +20,7 @@ class ReadableWindow : public QWidget {
 };
 
 // Gives the window, the option buttons' group, the photograph, the notification and the boxes the
-// roles and readings they have, and tells a screen reader of the active window and its focus again
-// when Qt's bridge to the accessibility bus comes up after them; once for the program: a factory
-// already there is kept as is.
+// roles and readings they have; once for the program: a factory already there is kept as is.
 void InstallAccessibleControls();
 
 // Named by its label, described by its unit (which may be empty); ready for its first focus.

@@ -14,7 +14,6 @@ Usage: orca_test.py PROGRAM QT_VERSION
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -114,45 +113,8 @@ class OrcaTest(unittest.TestCase):
         self.start(orca + ["orca"])
         self.step(None, "Screen reader on", limit=START_LIMIT)
         # Orca up first, as on a desktop: it follows the window as it opens.
-        if self._testMethodName == "test_the_window_is_named_when_its_accessibility_bus_comes_late":
-            self.start_with_the_bus_late()
-        else:
-            self.start([PROGRAM])
+        self.start([PROGRAM])
         self.start_speech = self.step(None, "Your weight", limit=START_LIMIT)
-
-    def start_with_the_bus_late(self):
-        """Starts the program with the accessibility bus's address held back until its window is
-        active, as a busy desktop gives it late: at-spi-bus-launcher, which hands it out on the
-        session bus, is stopped meanwhile (Orca has the address already)."""
-        session = ("DBUS_SESSION_BUS_ADDRESS=" + os.environ["DBUS_SESSION_BUS_ADDRESS"]).encode()
-        launchers = []
-        for entry in os.listdir("/proc"):
-            try:
-                with open(f"/proc/{entry}/cmdline", "rb") as cmdline, \
-                        open(f"/proc/{entry}/environ", "rb") as environ:
-                    if (cmdline.read().split(b"\0")[0].endswith(b"/at-spi-bus-launcher")
-                            and session in environ.read().split(b"\0")):
-                        launchers.append(int(entry))
-            except (OSError, ValueError):
-                pass
-        self.assertEqual(len(launchers), 1, "no accessibility bus launcher of this session's")
-        os.kill(launchers[0], signal.SIGSTOP)
-        try:
-            self.start([PROGRAM])
-            display = xdisplay.Display()
-            active = display.intern_atom("_NET_ACTIVE_WINDOW")
-
-            def window_active():
-                value = display.screen().root.get_full_property(active, X.AnyPropertyType)
-                if not value or not value.value or not value.value[0]:
-                    return False
-                name = display.create_resource_object("window", value.value[0]).get_wm_name()
-                return name == TITLE
-            self.assertTrue(self.wait_for(window_active, START_LIMIT),
-                            "the window never became active")
-            display.close()
-        finally:
-            os.kill(launchers[0], signal.SIGCONT)
 
     def start(self, command):
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
@@ -241,12 +203,6 @@ class OrcaTest(unittest.TestCase):
                 self.assert_said(spoken, *words)
                 # The photograph is no window: Orca stays in the calculator's.
                 self.assertNotIn("frame", spoken)
-
-    def test_the_window_is_named_when_its_accessibility_bus_comes_late(self):
-        # Qt's bridge to the bus, come up after the window was activated, says nothing of the
-        # window by itself: the program tells it again.
-        window = [TITLE] if orca_major() >= 51 else [TITLE, "frame"]
-        self.assert_said(self.start_speech, *window, "Your weight", "text", "kg")
 
     def test_a_box_holding_text_is_read_whole_once(self):
         self.type("70")
